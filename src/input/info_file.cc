@@ -1,0 +1,34 @@
+#include "input/info_file.h"
+
+namespace q7r {
+
+namespace {
+
+constexpr std::size_t kInfoLineLength = 80;
+
+ShortText ReadInfoLine(InputTextFile& file) {
+  ShortText line(file.ReadLineText(kInfoLineLength));
+  file.SkipToNextLine();
+  return line;
+}
+
+}  // namespace
+
+void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName,
+                  CompetitionInfo& info) {
+  dataFileName.Assign(kInfoFileName);
+  file.OpenForReading(dataFileName.view());
+  if (status.Test() != 0) {
+    info.titleLines[1].Assign("Semi-Scale Q7R-B Wettbewerb");
+    info.titleLines[2].Clear();
+    info.dateLabel.Assign("Datum ");
+    return;
+  }
+  info.titleLines[1] = ReadInfoLine(file);
+  info.titleLines[2] = ReadInfoLine(file);
+  info.dateLabel = ReadInfoLine(file);
+  file.CloseTextFile();
+  status.Test();
+}
+
+}  // namespace q7r

@@ -1,0 +1,22 @@
+// The optional competition info file q7r_info.txt: two title lines and the
+// label before the date, read anew before every score sheet.
+#ifndef Q7R_INPUT_INFO_FILE_H_
+#define Q7R_INPUT_INFO_FILE_H_
+
+#include "input/text_input.h"
+#include "run/competition_data.h"
+
+namespace q7r {
+
+constexpr std::string_view kInfoFileName = "q7r_info.txt";
+
+// Fills the info from the file, or with the defaults when it cannot be
+// opened. Also leaves the info file's name in dataFileName. A device failure
+// while reading is cleared without a message: the texts read before it stay
+// and the rest are empty, so the score sheet after it is written normally.
+void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName,
+                  CompetitionInfo& info);
+
+}  // namespace q7r
+
+#endif  // Q7R_INPUT_INFO_FILE_H_

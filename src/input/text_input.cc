@@ -1,0 +1,146 @@
+#include "input/text_input.h"
+
+#include <optional>
+
+#include "input/number_token.h"
+
+namespace q7r {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kIntegerTokenLimit = 32;
+constexpr std::size_t kRealTokenLimit = 64;
+
+// Any byte from 0x00 to 0x20 ends a token; all of them but the end mark are
+// separators that may stand between numbers.
+bool EndsToken(char ch) { return static_cast<unsigned char>(ch) <= 0x20; }
+
+}  // namespace
+
+InputTextFile::InputTextFile(Platform& platform, IoStatus& status)
+    : platform_(platform), status_(status), buffer_(new char[kBlockSize]) {}
+
+InputTextFile::~InputTextFile() {
+  if (handle_ >= 0) platform_.Close(handle_);
+}
+
+void InputTextFile::OpenForReading(std::string_view name) {
+  if (handle_ >= 0) CloseTextFile();
+  position_ = filled_ = 0;
+  endReached_ = false;
+  FileHandle handle = -1;
+  const int code = platform_.OpenForReading(name, &handle);
+  if (code != 0) {
+    status_.Fail(code);
+    return;
+  }
+  handle_ = handle;
+}
+
+void InputTextFile::CloseTextFile() {
+  if (handle_ < 0) {
+    status_.Fail(io_code::kNotOpen);
+    return;
+  }
+  const int code = platform_.Close(handle_);
+  handle_ = -1;
+  position_ = filled_ = 0;
+  endReached_ = false;
+  if (code != 0) status_.Fail(code);
+}
+
+bool InputTextFile::Refill() {
+  position_ = filled_ = 0;
+  if (endReached_) return false;
+  std::size_t received = 0;
+  const int code = platform_.ReadBlock(handle_, buffer_.get(), kBlockSize, &received);
+  if (code != 0) {
+    status_.Fail(code);
+    return false;
+  }
+  if (received == 0) {
+    endReached_ = true;
+    return false;
+  }
+  filled_ = received;
+  return true;
+}
+
+std::string InputTextFile::ReadLineText(std::size_t maxLength) {
+  std::string text;
+  if (!CanRead()) return text;
+  while (text.size() < maxLength && HasByte()) {
+    const char ch = buffer_[position_];
+    if (ch == '\r' || ch == kEndMark) break;
+    text.push_back(ch);
+    ++position_;
+  }
+  return text;
+}
+
+void InputTextFile::SkipToNextLine() {
+  if (!CanRead()) return;
+  while (HasByte()) {
+    const char ch = buffer_[position_];
+    if (ch == kEndMark) return;
+    ++position_;
+    if (ch == '\r') {
+      if (HasByte() && buffer_[position_] == '\n') ++position_;
+      return;
+    }
+  }
+}
+
+bool InputTextFile::ReadToken(std::size_t maxLength, std::string* token) {
+  for (;;) {
+    if (!HasByte()) return false;
+    const char ch = buffer_[position_];
+    if (ch == kEndMark) return false;
+    if (!EndsToken(ch)) break;
+    ++position_;
+  }
+  while (token->size() < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
+    token->push_back(buffer_[position_++]);
+  }
+  return true;
+}
+
+std::int32_t InputTextFile::ReadIntegerValue() {
+  if (!CanRead()) return 0;
+  std::string token;
+  if (!ReadToken(kIntegerTokenLimit, &token)) return 0;
+  const std::optional<std::int32_t> value = ParseIntegerToken(token);
+  if (!value) {
+    status_.Fail(io_code::kInvalidNumber);
+    return 0;
+  }
+  return *value;
+}
+
+Extended InputTextFile::ReadScoreValue() {
+  if (!CanRead()) return 0.0L;
+  std::string token;
+  if (!ReadToken(kRealTokenLimit, &token)) return 0.0L;
+  const std::optional<Extended> value = ParseRealToken(token);
+  if (!value) {
+    status_.Fail(io_code::kInvalidNumber);
+    return 0.0L;
+  }
+  return *value;
+}
+
+}  // namespace q7r
+
+namespace q7r {
+
+Score InputTextFile::ReadScore() {
+  const std::optional<Score> stored = Score::Store(ReadScoreValue());
+  if (!stored) {
+    status_.Fail(io_code::kInvalidNumber);
+    return Score();
+  }
+  return *stored;
+}
+
+}  // namespace q7r

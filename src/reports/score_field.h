@@ -1,0 +1,38 @@
+// ScoreField: a real written with d decimals in a field of width w, as the
+// reports show every coefficient, mark and score. The digits are the exact
+// value's, produced here: the C library's long double output differs
+// between libraries.
+#ifndef Q7R_REPORTS_SCORE_FIELD_H_
+#define Q7R_REPORTS_SCORE_FIELD_H_
+
+#include <string>
+
+#include "run/extended.h"
+#include "run/score.h"
+
+namespace q7r {
+
+// The first 18 significant decimal digits of |value|, rounded to nearest
+// (a tie to the even digit), and the power of ten of the first digit. A
+// rounding that carries (9.99...95 to 10.0...0) raises the exponent.
+// For 0 the digits are empty and the exponent is 0.
+struct SignificantDigits {
+  std::string digits;  // at most 18, trailing zeros may be missing
+  int exponent = 0;
+};
+SignificantDigits EighteenDigits(Extended value);
+
+// Fixed form rounded half away from zero on those digits: "-" for any
+// negative sign (also a negative zero and a value that rounds to zero), the
+// integer part, then "." and exactly d digits when d is above 0. A value of
+// 10^36 or more is written in the 26-character exponent form instead
+// (" 1.50000000000000000E+0036"). The text is right-aligned in w positions
+// and never cut. ScoreField(9.96875, 7, 1) is "   10.0".
+std::string ScoreField(Extended value, int width, int decimals);
+inline std::string ScoreField(Score value, int width, int decimals) {
+  return ScoreField(value.Load(), width, decimals);
+}
+
+}  // namespace q7r
+
+#endif  // Q7R_REPORTS_SCORE_FIELD_H_

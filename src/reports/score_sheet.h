@@ -1,0 +1,18 @@
+// The score sheet TEILN_nn.out of one participant: the header data, every
+// build and flight mark with its coefficient, the sums, the flight score,
+// the total, a farewell and the footer.
+#ifndef Q7R_REPORTS_SCORE_SHEET_H_
+#define Q7R_REPORTS_SCORE_SHEET_H_
+
+#include "reports/text_output.h"
+#include "run/competition_data.h"
+
+namespace q7r {
+
+// Creates sheetFileName, writes the sheet of participant p and closes it.
+// Never tests the I/O status: a failure stays pending for the walk to find.
+void WriteScoreSheet(OutputTextFile& file, const CompetitionData& data, int p);
+
+}  // namespace q7r
+
+#endif  // Q7R_REPORTS_SCORE_SHEET_H_

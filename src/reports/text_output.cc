@@ -1,0 +1,77 @@
+#include "reports/text_output.h"
+
+namespace q7r {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+void TextWriter::WriteText(std::string_view text, std::size_t width) {
+  if (!Ready()) return;
+  if (text.size() < width) Put(std::string(width - text.size(), ' '));
+  Put(text);
+}
+
+void TextWriter::WriteCharacter(char ch, std::size_t width) {
+  WriteText(std::string_view(&ch, 1), width);
+}
+
+void TextWriter::WriteLineEnd() {
+  if (!Ready()) return;
+  PutLineEnd();
+}
+
+OutputTextFile::~OutputTextFile() {
+  if (handle_ >= 0) CloseTextFile();
+}
+
+void OutputTextFile::CreateForWriting(std::string_view name) {
+  if (handle_ >= 0) CloseTextFile();
+  collected_.clear();
+  FileHandle handle = -1;
+  const int code = platform_.CreateForWriting(name, &handle);
+  if (code != 0) {
+    status().Fail(code);
+    return;
+  }
+  handle_ = handle;
+}
+
+void OutputTextFile::CloseTextFile() {
+  if (handle_ < 0) {
+    status().Fail(io_code::kNotOpen);
+    return;
+  }
+  if (!status().Pending()) WriteCollected();
+  collected_.clear();
+  const int code = platform_.Close(handle_);
+  handle_ = -1;
+  if (code != 0) status().Fail(code);
+}
+
+bool OutputTextFile::Writable() {
+  if (handle_ >= 0) return true;
+  status().Fail(io_code::kNotOpenForOutput);
+  return false;
+}
+
+void OutputTextFile::Put(std::string_view bytes) {
+  collected_.append(bytes);
+  if (collected_.size() >= kBlockSize) WriteCollected();
+}
+
+void OutputTextFile::WriteCollected() {
+  if (collected_.empty()) return;
+  std::size_t written = 0;
+  const int code = platform_.WriteBlock(handle_, collected_.data(), collected_.size(), &written);
+  if (code != 0) {
+    status().Fail(code);
+  } else if (written < collected_.size()) {
+    status().Fail(io_code::kDiskFull);
+  }
+  collected_.clear();
+}
+
+}  // namespace q7r

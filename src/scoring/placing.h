@@ -1,0 +1,21 @@
+// The total score and the placing: participants ranked by total, then by
+// flight score, then by the lower participant number, so that every one of
+// them gets a distinct place 1..participantCount.
+#ifndef Q7R_SCORING_PLACING_H_
+#define Q7R_SCORING_PLACING_H_
+
+#include "run/competition_data.h"
+
+namespace q7r {
+
+// totalScore := flightScore + buildScore. False when it cannot be stored.
+bool ComputeTotalScore(ParticipantEntry& entry);
+
+// Sets place of entries 1..participantCount by counting, for each, the
+// participants ranked ahead of it. Comparisons are exact: totals that print
+// alike but differ are no tie.
+void AssignPlaces(ParticipantTable& participants, std::int16_t participantCount);
+
+}  // namespace q7r
+
+#endif  // Q7R_SCORING_PLACING_H_

@@ -1,0 +1,52 @@
+#include "reports/fields.h"
+
+#include <gtest/gtest.h>
+
+namespace q7r {
+namespace {
+
+TEST(FieldsTest, IntegerField) {
+  EXPECT_EQ(IntegerField(-5, 3), " -5");
+  EXPECT_EQ(IntegerField(1234, 2), "1234");
+  EXPECT_EQ(IntegerField(0, 3), "  0");
+  EXPECT_EQ(IntegerField(7, 0), "7");
+  EXPECT_EQ(IntegerField(-2147483647 - 1, 1), "-2147483648");
+}
+
+TEST(FieldsTest, PaddedTextCutsFillsAndBlanksNulls) {
+  EXPECT_EQ(PaddedText("abc", 5), "abc  ");
+  EXPECT_EQ(PaddedText("abcdef", 4), "abcd");
+  EXPECT_EQ(PaddedText("", 3), "   ");
+  EXPECT_EQ(PaddedText(std::string_view("a\0b", 3), 4), "a b ");
+}
+
+TEST(FieldsTest, CentredTitleLine) {
+  struct Case {
+    std::size_t length;
+    std::size_t blanks;
+  } cases[] = {{0, 37}, {1, 37}, {2, 36}, {27, 24}, {50, 12}, {73, 1},
+               {74, 0}, {75, 0}, {76, 0}, {77, 0},  {80, 0}};
+  for (const Case& c : cases) {
+    const std::string title(c.length, 'T');
+    EXPECT_EQ(CentredTitleLine(title), std::string(c.blanks, ' ') + title) << c.length;
+  }
+  // A code 0 shortens the counted length, and the line is then cut to 80.
+  const std::string withNull = std::string("ab") + '\0' + std::string(77, 'x');
+  const std::string line = CentredTitleLine(withNull);
+  EXPECT_EQ(line.size(), 80U);
+  EXPECT_EQ(line, std::string(36, ' ') + withNull.substr(0, 44));
+}
+
+TEST(FieldsTest, DateTimeLine) {
+  const RunClock clock{2000, 3, 5, 14, 5, 9};
+  EXPECT_EQ(DateTimeLine("Datum ", clock), " Datum   5. 3.2000  14: 5: 9 Uhr");
+  EXPECT_EQ(DateTimeLine("", clock), "   5. 3.2000  14: 5: 9 Uhr");
+  const RunClock late{2026, 12, 22, 23, 59, 58};
+  EXPECT_EQ(DateTimeLine("am", late), " am 22.12.2026  23:59:58 Uhr");
+  // With a label of more than 54 characters the end of the line is lost.
+  const std::string label(60, 'L');
+  EXPECT_EQ(DateTimeLine(label, clock), (" " + label + "  5. 3.2000  14: 5: 9 Uhr").substr(0, 80));
+}
+
+}  // namespace
+}  // namespace q7r

@@ -1,0 +1,90 @@
+#include "reports/score_field.h"
+
+#include <gtest/gtest.h>
+
+#include "input/number_token.h"
+
+namespace q7r {
+namespace {
+
+TEST(ScoreFieldTest, FixedFormTable) {
+  struct Case {
+    long double value;
+    int width;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {7.5L, 5, 1, "  7.5"},
+      {10.0L, 5, 1, " 10.0"},
+      {0.0L, 5, 1, "  0.0"},
+      {-2.25L, 5, 1, " -2.3"},
+      {123.25L, 6, 1, " 123.3"},
+      {-1234.5L, 7, 1, "-1234.5"},
+      {9.96875L, 7, 1, "   10.0"},
+      {1.5L, 7, 3, "  1.500"},
+      {0.0625L, 7, 3, "  0.063"},
+      {0.5L, 7, 4, " 0.5000"},
+      {1.03125L, 7, 4, " 1.0313"},
+      {-0.03125L, 8, 1, "    -0.0"},
+      {1234.5L, 8, 1, "  1234.5"},
+      {10.0L, 11, 0, "         10"},
+      {2.5L, 11, 0, "          3"},
+      {0.25L, 11, 0, "          0"},
+      {-0.5L, 11, 0, "         -1"},
+      {-0.25L, 11, 0, "         -0"},
+      {1234.5L, 15, 1, "         1234.5"},
+      {1234.5L, 5, 1, "1234.5"},
+      {-0.0L, 7, 1, "   -0.0"},  // a negative zero keeps its sign
+      {0.05L, 5, 1, "  0.1"},    // the digits of 0.05L are 5000...0277: rounds up
+      {0.001L, 5, 1, "  0.0"},   // every digit dropped
+      {0.96L, 5, 1, "  1.0"},
+      {100.0L, 6, 1, " 100.0"},
+      {-0.004L, 7, 3, " -0.004"},
+      {1e35L, 0, 1, "100000000000000000000000000000000000.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ScoreField(Extended(c.value), c.width, c.decimals), c.text);
+  }
+}
+
+TEST(ScoreFieldTest, RoundsTheStoredScoreNotTheTextItWasReadFrom) {
+  const auto stored = [](const char* token) { return *Score::Store(*ParseRealToken(token)); };
+  EXPECT_EQ(ScoreField(stored("12.35"), 5, 1), " 12.4");
+  EXPECT_EQ(ScoreField(stored("99.95"), 5, 1), " 99.9");
+  EXPECT_EQ(ScoreField(stored("0.1"), 0, 18), "0.100000000000022737");
+}
+
+TEST(ScoreFieldTest, EighteenDigitsRoundToNearestWithTiesToEven) {
+  // 2^63 + 1 = 9223372036854775809: the 19th digit 9 rounds up.
+  EXPECT_EQ(EighteenDigits(Extended(0x1p63L + 1.0L)).digits, "922337203685477581");
+  // 2^62 + 2 = 4611686018427387906: the 19th digit 6 rounds up.
+  EXPECT_EQ(EighteenDigits(Extended(0x1p62L + 2.0L)).digits, "461168601842738791");
+  // 1152921504606846976 + 5 ... a tie: 10^18 + 5 is exact in 64 bits.
+  EXPECT_EQ(EighteenDigits(Extended(1000000000000000005.0L)).digits, "100000000000000000");
+  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).digits, "100000000000000002");
+  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).exponent, 18);
+  // 10^19 - 1 carries into 10^19.
+  const SignificantDigits carried = EighteenDigits(Extended(9999999999999999999.0L));
+  EXPECT_EQ(carried.digits, "1");
+  EXPECT_EQ(carried.exponent, 19);
+  EXPECT_EQ(EighteenDigits(Extended(0.0L)).digits, "");
+}
+
+TEST(ScoreFieldTest, ExponentFormFromTenToThe36) {
+  EXPECT_EQ(ScoreField(Extended(1.5e36L), 7, 1), " 1.50000000000000000E+0036");
+  EXPECT_EQ(ScoreField(Extended(-1e37L), 7, 1), "-1.00000000000000000E+0037");
+  EXPECT_EQ(ScoreField(Extended(0x1p126L), 7, 1), " 8.50705917302346159E+0037");
+}
+
+TEST(ScoreFieldTest, TinyAndHugeExtendedValuesAreExact) {
+  // An extended product of two of the smallest Scores.
+  EXPECT_EQ(ScoreField(Extended(0x1p-256L), 7, 1), "    0.0");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).exponent, -78);
+  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).digits, "863616855509444463");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).exponent, 301);
+  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).digits, "107150860718626732");
+}
+
+}  // namespace
+}  // namespace q7r
