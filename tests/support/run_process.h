@@ -1,0 +1,50 @@
+// Runs build/q7r as a process in a scratch folder, for the tests that check
+// a whole run through the real operating system.
+#ifndef Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
+#define Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace q7r::testing {
+
+// A fresh folder below the system's temporary folder, removed with its
+// content when the object goes.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Every entry's name, in byte order.
+  std::vector<std::string> Names() const;
+  // name -> content of every regular file.
+  std::map<std::string, std::string> Contents() const;
+  // Copies every regular file of a source folder in.
+  void CopyFrom(const std::string& folder) const;
+
+ private:
+  std::string path_;
+};
+
+struct ProcessResult {
+  int exitStatus = -1;  // -1 when the process did not exit normally
+  std::string output;   // everything written to standard output
+};
+
+// Runs the program with these arguments in the folder, standard input from
+// /dev/null, and waits for it.
+ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+
+// Text with CR LF line ends from lines given with LF.
+std::string WithCrLf(const std::string& text);
+
+}  // namespace q7r::testing
+
+#endif  // Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
