@@ -71,8 +71,11 @@ int OpenExisting(const std::string& name, FileHandle* handle) {
     close(fd);
     return EISDIR;
   }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // A regular file ignores O_NONBLOCK; only a pipe or a device needs it off.
+  if (!S_ISREG(info.st_mode)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
   *handle = fd;
   return 0;
 }

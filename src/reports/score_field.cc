@@ -1,8 +1,10 @@
 #include "reports/score_field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace q7r {
@@ -84,6 +86,34 @@ std::uint32_t PowerOfFive(int n) {
   return power;
 }
 
+// The exact decimal digits of m * 2^e as one 64-bit integer (m * 2^e for
+// e >= 0, m * 5^-e for e < 0, scaled by 10^e), when they fit: the common
+// case of marks, halves and sums, which then needs no big arithmetic.
+bool FitsInWord(std::uint64_t m, int e, std::uint64_t* digits) {
+  if (e >= 0) {
+    if (e >= 64 || (e > 0 && (m >> (64 - e)) != 0)) return false;
+    *digits = m << e;
+    return true;
+  }
+  std::uint64_t value = m;
+  for (int n = -e; n > 0; --n) {
+    if (value > UINT64_MAX / 5) return false;
+    value *= 5;
+  }
+  *digits = value;
+  return true;
+}
+
+// The decimal digits of a nonzero integer, most significant first.
+std::string WordDecimal(std::uint64_t value) {
+  char reversed[20];
+  std::size_t count = 0;
+  for (; value != 0; value /= 10) reversed[count++] = static_cast<char>('0' + value % 10);
+  std::string digits(count, '0');
+  for (std::size_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+  return digits;
+}
+
 char DigitAt(const std::string& digits, int position) {
   if (position < 0 || position >= static_cast<int>(digits.size())) return '0';
   return digits[static_cast<std::size_t>(position)];
@@ -95,25 +125,32 @@ SignificantDigits EighteenDigits(Extended value) {
   SignificantDigits result;
   const long double magnitude = std::fabs(value.value());
   if (magnitude == 0.0L || !std::isfinite(magnitude)) return result;
-  // magnitude = significand * 2^binaryExponent with a 64-bit integer significand.
-  int binaryExponent = 0;
-  const long double fraction = std::frexp(magnitude, &binaryExponent);
-  auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-  binaryExponent -= 64;
-  while ((significand & 1U) == 0) {
-    significand >>= 1U;
-    ++binaryExponent;
-  }
-  BigInteger exact(significand);
-  int decimalShift = 0;
-  if (binaryExponent >= 0) {
-    exact.ShiftLeft(binaryExponent);
+  // magnitude = significand * 2^binaryExponent with a 64-bit integer
+  // significand, read from the x87 format and without its trailing zeros.
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &magnitude, sizeof magnitude);
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, bytes, 8);
+  const unsigned biased = bytes[8] | (static_cast<unsigned>(bytes[9] & 0x7FU) << 8U);
+  int binaryExponent = (biased == 0 ? 1 : static_cast<int>(biased)) - 16383 - 63;
+  const int zeros = std::countr_zero(significand);
+  significand >>= static_cast<unsigned>(zeros);
+  binaryExponent += zeros;
+  int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
+  std::string all;
+  std::uint64_t small = 0;
+  if (FitsInWord(significand, binaryExponent, &small)) {
+    all = WordDecimal(small);
   } else {
-    // m / 2^n = m * 5^n / 10^n; 5^13 is the largest power of five in 32 bits.
-    for (int n = -binaryExponent; n > 0; n -= 13) exact.MultiplyBy(PowerOfFive(n < 13 ? n : 13));
-    decimalShift = binaryExponent;
+    BigInteger exact(significand);
+    if (binaryExponent >= 0) {
+      exact.ShiftLeft(binaryExponent);
+    } else {
+      // m / 2^n = m * 5^n / 10^n; 5^13 is the largest power of five in 32 bits.
+      for (int n = -binaryExponent; n > 0; n -= 13) exact.MultiplyBy(PowerOfFive(n < 13 ? n : 13));
+    }
+    all = exact.Decimal();
   }
-  std::string all = exact.Decimal();
   result.exponent = static_cast<int>(all.size()) - 1 + decimalShift;
   if (all.size() > kSignificantDigits) {
     const char next = all[kSignificantDigits];
@@ -125,7 +162,7 @@ SignificantDigits EighteenDigits(Extended value) {
     }
     all.resize(kSignificantDigits);
     if (roundUp && IncrementLastPlace(all)) {
-      all = "1";
+      all.assign(1, '1');
       ++result.exponent;
     }
   }
@@ -154,7 +191,7 @@ std::string ScoreField(Extended value, int width, int decimals) {
       const bool roundUp = DigitAt(number.digits, kept) >= '5';
       number.digits.resize(static_cast<std::size_t>(kept), '0');
       if (roundUp && IncrementLastPlace(number.digits)) {
-        number.digits = "1";
+        number.digits.assign(1, '1');
         ++number.exponent;
       }
     }

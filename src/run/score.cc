@@ -1,6 +1,8 @@
 #include "run/score.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace q7r {
 
@@ -8,18 +10,40 @@ bool Extended::IsFinite() const { return std::isfinite(value_); }
 bool Extended::IsNegative() const { return std::signbit(value_); }
 
 std::optional<Score> Score::Store(Extended x) {
+  // The x87 format: a 64-bit significand with its leading bit explicit, then
+  // the sign and a 15-bit exponent biased by 16383.
   const long double value = x.value();
-  if (!std::isfinite(value)) return std::nullopt;
-  const long double magnitude = std::fabs(value);
-  if (magnitude < 0x1p-128L) return Score();
-  int exponent = 0;
-  const long double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
-  const long double scaled = std::ldexp(fraction, 40);            // in [2^39, 2^40)
-  long double kept = std::floor(scaled);
-  if (scaled - kept >= 0.5L) kept += 1.0L;
-  const long double rounded = std::ldexp(kept, exponent - 40);
-  if (rounded >= 0x1p127L) return std::nullopt;
-  return Score(std::signbit(value) ? -rounded : rounded);
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof value);
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, bytes, 8);
+  const unsigned signAndExponent = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8U);
+  const unsigned biased = signAndExponent & 0x7FFFU;
+  if (biased == 0x7FFFU) return std::nullopt;
+  // magnitude = significand * 2^(exponent - 63), significand in [2^63, 2^64)
+  const int exponent = static_cast<int>(biased) - 16383;
+  if (biased == 0 || exponent < -128) return Score();
+  // The first bit below the 40 kept bits alone decides the rounding.
+  std::uint64_t kept = significand >> 24U;
+  int keptExponent = exponent;
+  if ((significand >> 23U) & 1U) {
+    ++kept;
+    if (kept == (std::uint64_t{1} << 40U)) {
+      kept >>= 1U;
+      ++keptExponent;
+    }
+  }
+  if (keptExponent >= 127) return std::nullopt;
+  const std::uint64_t storedSignificand = kept << 24U;
+  const auto storedExponent =
+      static_cast<unsigned>(keptExponent + 16383) | (signAndExponent & 0x8000U);
+  unsigned char stored[sizeof(long double)] = {};
+  std::memcpy(stored, &storedSignificand, 8);
+  stored[8] = static_cast<unsigned char>(storedExponent & 0xFFU);
+  stored[9] = static_cast<unsigned char>(storedExponent >> 8U);
+  long double rounded = 0.0L;
+  std::memcpy(&rounded, stored, sizeof rounded);
+  return Score(rounded);
 }
 
 }  // namespace q7r
