@@ -1,10 +1,12 @@
 #include "reports/score_field.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace q7r {
@@ -67,10 +69,10 @@ class BigInteger {
   std::vector<std::uint32_t> words_;
 };
 
-// Adds one in the last place of the digits; true when the carry ran out of
-// the first digit (the digits were all 9 and are now all 0).
-bool IncrementLastPlace(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
+// Adds one in the last place of the first count digits; true when the
+// carry ran out of the first digit (they were all 9 and are now all 0).
+bool IncrementLastPlace(char* digits, int count) {
+  for (int i = count; i-- > 0;) {
     if (digits[i] != '9') {
       ++digits[i];
       return false;
@@ -80,51 +82,79 @@ bool IncrementLastPlace(std::string& digits) {
   return true;
 }
 
+// 5^0 .. 5^27, the powers of five that fit in 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
 std::uint32_t PowerOfFive(int n) {
-  std::uint32_t power = 1;
-  for (int i = 0; i < n; ++i) power *= 5;
-  return power;
+  return static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(n)]);
 }
 
 // The exact decimal digits of m * 2^e as one 64-bit integer (m * 2^e for
-// e >= 0, m * 5^-e for e < 0, scaled by 10^e), when they fit: the common
-// case of marks, halves and sums, which then needs no big arithmetic.
+// e >= 0, m * 5^-e for e < 0, to be scaled by 10^e), when they fit: the
+// common case of marks, halves and sums, which then needs no big numbers.
 bool FitsInWord(std::uint64_t m, int e, std::uint64_t* digits) {
   if (e >= 0) {
     if (e >= 64 || (e > 0 && (m >> (64 - e)) != 0)) return false;
     *digits = m << e;
     return true;
   }
-  std::uint64_t value = m;
-  for (int n = -e; n > 0; --n) {
-    if (value > UINT64_MAX / 5) return false;
-    value *= 5;
-  }
-  *digits = value;
+  if (-e >= static_cast<int>(kPowersOfFive.size())) return false;
+  const std::uint64_t power = kPowersOfFive[static_cast<std::size_t>(-e)];
+  if (m > std::numeric_limits<std::uint64_t>::max() / power) return false;
+  *digits = m * power;
   return true;
 }
 
-// The decimal digits of a nonzero integer, most significant first.
-std::string WordDecimal(std::uint64_t value) {
+// Writes the decimal digits of a nonzero integer, most significant first,
+// and gives their count (at most 20).
+int WordDecimal(std::uint64_t value, char* digits) {
   char reversed[20];
-  std::size_t count = 0;
+  int count = 0;
   for (; value != 0; value /= 10) reversed[count++] = static_cast<char>('0' + value % 10);
-  std::string digits(count, '0');
-  for (std::size_t i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
-  return digits;
+  for (int i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+  return count;
 }
 
-char DigitAt(const std::string& digits, int position) {
-  if (position < 0 || position >= static_cast<int>(digits.size())) return '0';
-  return digits[static_cast<std::size_t>(position)];
+// Rounds all the exact digits (the first of them not 0, their last place
+// 10^decimalShift) to the first 18, to nearest with a tie to even.
+SignificantDigits RoundToEighteen(const char* all, int count, int decimalShift) {
+  SignificantDigits result;
+  result.exponent = count - 1 + decimalShift;
+  result.count = std::min(count, kSignificantDigits);
+  std::memcpy(result.digits, all, static_cast<std::size_t>(result.count));
+  if (count > kSignificantDigits) {
+    const char next = all[kSignificantDigits];
+    bool roundUp = next > '5';
+    if (next == '5') {
+      const bool beyond =
+          std::any_of(all + kSignificantDigits + 1, all + count, [](char ch) { return ch != '0'; });
+      const bool odd = ((all[kSignificantDigits - 1] - '0') & 1) != 0;
+      roundUp = beyond || odd;
+    }
+    if (roundUp && IncrementLastPlace(result.digits, result.count)) {
+      result.digits[0] = '1';
+      result.count = 1;
+      ++result.exponent;
+    }
+  }
+  return result;
+}
+
+char DigitAt(const SignificantDigits& number, int position) {
+  if (position < 0 || position >= number.count) return '0';
+  return number.digits[position];
 }
 
 }  // namespace
 
 SignificantDigits EighteenDigits(Extended value) {
-  SignificantDigits result;
   const long double magnitude = std::fabs(value.value());
-  if (magnitude == 0.0L || !std::isfinite(magnitude)) return result;
+  if (magnitude == 0.0L || !std::isfinite(magnitude)) return SignificantDigits();
   // magnitude = significand * 2^binaryExponent with a 64-bit integer
   // significand, read from the x87 format and without its trailing zeros.
   unsigned char bytes[sizeof(long double)];
@@ -136,87 +166,73 @@ SignificantDigits EighteenDigits(Extended value) {
   const int zeros = std::countr_zero(significand);
   significand >>= static_cast<unsigned>(zeros);
   binaryExponent += zeros;
-  int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
-  std::string all;
+  const int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
   std::uint64_t small = 0;
   if (FitsInWord(significand, binaryExponent, &small)) {
-    all = WordDecimal(small);
+    char digits[20];
+    return RoundToEighteen(digits, WordDecimal(small, digits), decimalShift);
+  }
+  BigInteger exact(significand);
+  if (binaryExponent >= 0) {
+    exact.ShiftLeft(binaryExponent);
   } else {
-    BigInteger exact(significand);
-    if (binaryExponent >= 0) {
-      exact.ShiftLeft(binaryExponent);
-    } else {
-      // m / 2^n = m * 5^n / 10^n; 5^13 is the largest power of five in 32 bits.
-      for (int n = -binaryExponent; n > 0; n -= 13) exact.MultiplyBy(PowerOfFive(n < 13 ? n : 13));
-    }
-    all = exact.Decimal();
+    // m / 2^n = m * 5^n / 10^n; 5^13 is the largest power of five in 32 bits.
+    for (int n = -binaryExponent; n > 0; n -= 13) exact.MultiplyBy(PowerOfFive(n < 13 ? n : 13));
   }
-  result.exponent = static_cast<int>(all.size()) - 1 + decimalShift;
-  if (all.size() > kSignificantDigits) {
-    const char next = all[kSignificantDigits];
-    bool roundUp = next > '5';
-    if (next == '5') {
-      const bool beyond = all.find_first_not_of('0', kSignificantDigits + 1) != std::string::npos;
-      const bool odd = ((all[kSignificantDigits - 1] - '0') & 1) != 0;
-      roundUp = beyond || odd;
-    }
-    all.resize(kSignificantDigits);
-    if (roundUp && IncrementLastPlace(all)) {
-      all.assign(1, '1');
-      ++result.exponent;
-    }
-  }
-  result.digits = std::move(all);
-  return result;
+  const std::string all = exact.Decimal();
+  return RoundToEighteen(all.data(), static_cast<int>(all.size()), decimalShift);
 }
 
 std::string ScoreField(Extended value, int width, int decimals) {
   SignificantDigits number = EighteenDigits(value);
   const bool negative = value.IsNegative();
-  std::string text;
+  // The longest text: a sign, 36 integer digits, the point and 18 decimals.
+  char text[64];
+  int length = 0;
   if (number.exponent >= kExponentFormFrom) {
-    text.push_back(negative ? '-' : ' ');
-    text.push_back(DigitAt(number.digits, 0));
-    text.push_back('.');
-    for (int i = 1; i < kSignificantDigits; ++i) text.push_back(DigitAt(number.digits, i));
-    text += "E+";
-    const std::string exponent = std::to_string(number.exponent);
-    text.append(4 - exponent.size(), '0');
-    text += exponent;
+    text[length++] = negative ? '-' : ' ';
+    text[length++] = DigitAt(number, 0);
+    text[length++] = '.';
+    for (int i = 1; i < kSignificantDigits; ++i) text[length++] = DigitAt(number, i);
+    text[length++] = 'E';
+    text[length++] = '+';
+    for (int place = 1000; place > 0; place /= 10) {
+      text[length++] = static_cast<char>('0' + number.exponent / place % 10);
+    }
   } else {
     const int kept = number.exponent + 1 + decimals;
     if (kept < 0) {
-      number.digits.clear();
+      number.count = 0;
     } else if (kept < kSignificantDigits) {
-      const bool roundUp = DigitAt(number.digits, kept) >= '5';
-      number.digits.resize(static_cast<std::size_t>(kept), '0');
-      if (roundUp && IncrementLastPlace(number.digits)) {
-        number.digits.assign(1, '1');
+      const bool roundUp = DigitAt(number, kept) >= '5';
+      number.count = std::min(number.count, kept);
+      if (roundUp && IncrementLastPlace(number.digits, kept)) {
+        number.digits[0] = '1';
+        number.count = 1;
         ++number.exponent;
       }
     }
-    if (negative) text.push_back('-');
+    if (negative) text[length++] = '-';
     if (number.exponent >= 0) {
-      for (int i = 0; i <= number.exponent; ++i) text.push_back(DigitAt(number.digits, i));
+      for (int i = 0; i <= number.exponent; ++i) text[length++] = DigitAt(number, i);
     } else {
-      text.push_back('0');
+      text[length++] = '0';
     }
     if (decimals > 0) {
-      text.push_back('.');
+      text[length++] = '.';
       if (number.exponent >= 0) {
-        for (int i = 1; i <= decimals; ++i) {
-          text.push_back(DigitAt(number.digits, number.exponent + i));
-        }
+        for (int i = 1; i <= decimals; ++i) text[length++] = DigitAt(number, number.exponent + i);
       } else {
         const int zeros = std::min(-number.exponent - 1, decimals);
-        text.append(static_cast<std::size_t>(zeros), '0');
-        for (int i = 0; i < decimals - zeros; ++i) text.push_back(DigitAt(number.digits, i));
+        for (int i = 0; i < zeros; ++i) text[length++] = '0';
+        for (int i = 0; i < decimals - zeros; ++i) text[length++] = DigitAt(number, i);
       }
     }
   }
-  const auto fieldWidth = static_cast<std::size_t>(width);
-  if (text.size() < fieldWidth) text.insert(0, fieldWidth - text.size(), ' ');
-  return text;
+  const int blanks = width > length ? width - length : 0;
+  std::string field(static_cast<std::size_t>(blanks), ' ');
+  field.append(text, static_cast<std::size_t>(length));
+  return field;
 }
 
 }  // namespace q7r

@@ -6,6 +6,7 @@
 #define Q7R_REPORTS_SCORE_FIELD_H_
 
 #include <string>
+#include <string_view>
 
 #include "run/extended.h"
 #include "run/score.h"
@@ -17,8 +18,12 @@ namespace q7r {
 // rounding that carries (9.99...95 to 10.0...0) raises the exponent.
 // For 0 the digits are empty and the exponent is 0.
 struct SignificantDigits {
-  std::string digits;  // at most 18, trailing zeros may be missing
+  char digits[18] = {};  // the first count of them; the rest stand for 0
+  int count = 0;
   int exponent = 0;
+  std::string_view view() const {
+    return std::string_view(digits, static_cast<std::size_t>(count));
+  }
 };
 SignificantDigits EighteenDigits(Extended value);
 

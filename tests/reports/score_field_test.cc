@@ -57,18 +57,18 @@ TEST(ScoreFieldTest, RoundsTheStoredScoreNotTheTextItWasReadFrom) {
 
 TEST(ScoreFieldTest, EighteenDigitsRoundToNearestWithTiesToEven) {
   // 2^63 + 1 = 9223372036854775809: the 19th digit 9 rounds up.
-  EXPECT_EQ(EighteenDigits(Extended(0x1p63L + 1.0L)).digits, "922337203685477581");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p63L + 1.0L)).view(), "922337203685477581");
   // 2^62 + 2 = 4611686018427387906: the 19th digit 6 rounds up.
-  EXPECT_EQ(EighteenDigits(Extended(0x1p62L + 2.0L)).digits, "461168601842738791");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p62L + 2.0L)).view(), "461168601842738791");
   // 1152921504606846976 + 5 ... a tie: 10^18 + 5 is exact in 64 bits.
-  EXPECT_EQ(EighteenDigits(Extended(1000000000000000005.0L)).digits, "100000000000000000");
-  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).digits, "100000000000000002");
+  EXPECT_EQ(EighteenDigits(Extended(1000000000000000005.0L)).view(), "100000000000000000");
+  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).view(), "100000000000000002");
   EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).exponent, 18);
   // 10^19 - 1 carries into 10^19.
   const SignificantDigits carried = EighteenDigits(Extended(9999999999999999999.0L));
-  EXPECT_EQ(carried.digits, "1");
+  EXPECT_EQ(carried.view(), "1");
   EXPECT_EQ(carried.exponent, 19);
-  EXPECT_EQ(EighteenDigits(Extended(0.0L)).digits, "");
+  EXPECT_EQ(EighteenDigits(Extended(0.0L)).view(), "");
 }
 
 TEST(ScoreFieldTest, ExponentFormFromTenToThe36) {
@@ -81,9 +81,9 @@ TEST(ScoreFieldTest, TinyAndHugeExtendedValuesAreExact) {
   // An extended product of two of the smallest Scores.
   EXPECT_EQ(ScoreField(Extended(0x1p-256L), 7, 1), "    0.0");
   EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).exponent, -78);
-  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).digits, "863616855509444463");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).view(), "863616855509444463");
   EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).exponent, 301);
-  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).digits, "107150860718626732");
+  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).view(), "107150860718626732");
 }
 
 }  // namespace
