@@ -91,7 +91,10 @@ std::int64_t MonotonicNanoseconds() {
 PosixPlatform::PosixPlatform() {
   // A closed pipe on the console must not end the run: its text is just lost.
   std::signal(SIGPIPE, SIG_IGN);
-  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+  // Only a run in the terminal's foreground may change its settings; one
+  // started in the background would otherwise be stopped by the terminal.
+  if (isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() &&
+      tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
     keyboardIsTerminal_ = true;
     struct termios singleKey = savedTerminal;
     singleKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

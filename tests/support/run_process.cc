@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,8 +97,20 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   }
   close(pipeFds[1]);
   ProcessResult result;
+  // A run that hangs is killed after a generous limit, so that it fails its
+  // test instead of stalling the whole suite.
+  constexpr int kLimitMilliseconds = 30000;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMilliseconds);
   char buffer[4096];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd output{pipeFds[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) == 0) {
+      kill(child, SIGKILL);
+      break;
+    }
     const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
     if (count <= 0) break;
     result.output.append(buffer, static_cast<std::size_t>(count));

@@ -39,7 +39,8 @@ struct ProcessResult {
 };
 
 // Runs the program with these arguments in the folder, standard input from
-// /dev/null, and waits for it.
+// /dev/null, and waits for it; a run still going after 30 seconds is killed
+// and reported with exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
 
 // Text with CR LF line ends from lines given with LF.
