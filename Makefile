@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize
+.PHONY: all build test demo install clean format check-format sanitize bench
 
 all: build
 
@@ -37,3 +37,10 @@ check-format:
 
 clean:
 	rm -rf $(BUILD) build-* demo
+
+# How close a run comes to the I/O floor: a Release build of its own, then
+# bench/run_bench.py, which prints the figures and writes bench/RESULTS.md.
+bench:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
+	cmake --build build-release -j $(JOBS)
+	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
