@@ -1,5 +1,6 @@
 #include "input/text_input.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "input/number_token.h"
@@ -71,10 +72,13 @@ std::string InputTextFile::ReadLineText(std::size_t maxLength) {
   std::string text;
   if (!CanRead()) return text;
   while (text.size() < maxLength && HasByte()) {
-    const char ch = buffer_[position_];
-    if (ch == '\r' || ch == kEndMark) break;
-    text.push_back(ch);
-    ++position_;
+    const std::size_t limit = std::min(filled_, position_ + (maxLength - text.size()));
+    std::size_t end = position_;
+    while (end < limit && buffer_[end] != '\r' && buffer_[end] != kEndMark) ++end;
+    text.append(&buffer_[position_], end - position_);
+    const bool stopped = end < limit;  // in front of a CR or an end mark
+    position_ = end;
+    if (stopped) break;
   }
   return text;
 }
@@ -92,25 +96,27 @@ void InputTextFile::SkipToNextLine() {
   }
 }
 
-bool InputTextFile::ReadToken(std::size_t maxLength, std::string* token) {
+std::size_t InputTextFile::ReadToken(std::size_t maxLength, char* token) {
   for (;;) {
-    if (!HasByte()) return false;
+    if (!HasByte()) return 0;
     const char ch = buffer_[position_];
-    if (ch == kEndMark) return false;
+    if (ch == kEndMark) return 0;
     if (!EndsToken(ch)) break;
     ++position_;
   }
-  while (token->size() < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
-    token->push_back(buffer_[position_++]);
+  std::size_t length = 0;
+  while (length < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
+    token[length++] = buffer_[position_++];
   }
-  return true;
+  return length;
 }
 
 std::int32_t InputTextFile::ReadIntegerValue() {
   if (!CanRead()) return 0;
-  std::string token;
-  if (!ReadToken(kIntegerTokenLimit, &token)) return 0;
-  const std::optional<std::int32_t> value = ParseIntegerToken(token);
+  char token[kIntegerTokenLimit];
+  const std::size_t length = ReadToken(kIntegerTokenLimit, token);
+  if (length == 0) return 0;
+  const std::optional<std::int32_t> value = ParseIntegerToken(std::string_view(token, length));
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return 0;
@@ -120,9 +126,10 @@ std::int32_t InputTextFile::ReadIntegerValue() {
 
 Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return 0.0L;
-  std::string token;
-  if (!ReadToken(kRealTokenLimit, &token)) return 0.0L;
-  const std::optional<Extended> value = ParseRealToken(token);
+  char token[kRealTokenLimit];
+  const std::size_t length = ReadToken(kRealTokenLimit, token);
+  if (length == 0) return 0.0L;
+  const std::optional<Extended> value = ParseRealToken(std::string_view(token, length));
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return 0.0L;

@@ -71,8 +71,8 @@ class InputTextFile {
   // Whether a byte is there to look at, reading a block if needed.
   bool HasByte() { return position_ < filled_ || Refill(); }
   // Skips separators and takes the next token of at most maxLength bytes;
-  // false when the file ends (or 0x1A comes) first.
-  bool ReadToken(std::size_t maxLength, std::string* token);
+  // gives its length, 0 when the file ends (or 0x1A comes) first.
+  std::size_t ReadToken(std::size_t maxLength, char* token);
 
   Platform& platform_;
   IoStatus& status_;
