@@ -44,8 +44,7 @@ void OutputTextFile::CloseTextFile() {
     status().Fail(io_code::kNotOpen);
     return;
   }
-  if (!status().Pending()) WriteCollected();
-  collected_.clear();
+  WriteCollected();
   const int code = platform_.Close(handle_);
   handle_ = -1;
   if (code != 0) status().Fail(code);
@@ -62,8 +61,14 @@ void OutputTextFile::Put(std::string_view bytes) {
   if (collected_.size() >= kBlockSize) WriteCollected();
 }
 
+// Hands the collected text to the file. Text collected in the same write
+// step as a failure is dropped with it: nothing is written while a failure
+// is pending.
 void OutputTextFile::WriteCollected() {
-  if (collected_.empty()) return;
+  if (collected_.empty() || status().Pending()) {
+    collected_.clear();
+    return;
+  }
   std::size_t written = 0;
   const int code = platform_.WriteBlock(handle_, collected_.data(), collected_.size(), &written);
   if (code != 0) {
