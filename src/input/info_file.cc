@@ -27,8 +27,10 @@ void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName
   info.titleLines[1] = ReadInfoLine(file);
   info.titleLines[2] = ReadInfoLine(file);
   info.dateLabel = ReadInfoLine(file);
-  file.CloseTextFile();
+  // A device failure while reading the lines is dropped here, so that the
+  // score sheet that follows is written normally.
   status.Test();
+  file.CloseTextFile();
 }
 
 }  // namespace q7r

@@ -12,8 +12,9 @@ constexpr std::string_view kInfoFileName = "q7r_info.txt";
 
 // Fills the info from the file, or with the defaults when it cannot be
 // opened. Also leaves the info file's name in dataFileName. A device failure
-// while reading is cleared without a message: the texts read before it stay
-// and the rest are empty, so the score sheet after it is written normally.
+// while reading the three lines is cleared without a message: the texts read
+// before it stay and the rest are empty, so the score sheet after it is
+// written normally.
 void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName,
                   CompetitionInfo& info);
 
