@@ -145,6 +145,88 @@ SignificantDigits RoundToEighteen(const char* all, int count, int decimalShift) 
   return result;
 }
 
+// magnitude = significand * 2^binaryExponent with an odd 64-bit integer
+// significand, read from the x87 format (finite and nonzero magnitudes only).
+void Decompose(long double magnitude, std::uint64_t* significand, int* binaryExponent) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &magnitude, sizeof magnitude);
+  std::memcpy(significand, bytes, 8);
+  const unsigned biased = bytes[8] | (static_cast<unsigned>(bytes[9] & 0x7FU) << 8U);
+  const int zeros = std::countr_zero(*significand);
+  *significand >>= static_cast<unsigned>(zeros);
+  *binaryExponent = (biased == 0 ? 1 : static_cast<int>(biased)) - 16383 - 63 + zeros;
+}
+
+constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
+
+// 10^0 .. 10^18.
+constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
+  std::array<std::uint64_t, 19> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// |value| as scaled / 10^places exactly, with scaled below 10^18 and at most
+// 18 places: true for marks, halves and most sums. Their 18 significant
+// digits then are the exact digits, with nothing to round.
+bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
+  const long double magnitude = std::fabs(value.value());
+  *places = 0;
+  *scaled = 0;
+  if (magnitude == 0.0L) return true;
+  if (!std::isfinite(magnitude)) return false;
+  std::uint64_t significand = 0;
+  int binaryExponent = 0;
+  Decompose(magnitude, &significand, &binaryExponent);
+  if (binaryExponent < -18) return false;
+  if (!FitsInWord(significand, binaryExponent, scaled) || *scaled >= kEighteenDigitLimit) {
+    return false;
+  }
+  *places = binaryExponent < 0 ? -binaryExponent : 0;
+  return true;
+}
+
+// Appends the count lowest decimal digits of value, with leading zeros.
+void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
+  for (int i = count; i-- > 0;) {
+    text[*length + i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  *length += count;
+}
+
+// The fixed form of a short decimal, rounded half away from zero to d
+// decimals: the same text as the digit-by-digit rule gives for it.
+std::string ShortDecimalField(bool negative, std::uint64_t scaled, int places, int width,
+                              int decimals) {
+  int fractionDigits = places;
+  if (decimals < places) {
+    const std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(places - decimals)];
+    const std::uint64_t rest = scaled % divisor;
+    scaled /= divisor;
+    if (rest >= divisor / 2) ++scaled;
+    fractionDigits = decimals;
+  }
+  const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+  std::uint64_t integer = scaled / unit;
+  char text[64];
+  int length = 0;
+  if (negative) text[length++] = '-';
+  int integerDigits = 1;
+  for (std::uint64_t rest = integer / 10; rest != 0; rest /= 10) ++integerDigits;
+  AppendDigits(integer, integerDigits, text, &length);
+  if (decimals > 0) {
+    text[length++] = '.';
+    AppendDigits(scaled % unit, fractionDigits, text, &length);
+    for (int i = fractionDigits; i < decimals; ++i) text[length++] = '0';
+  }
+  const int blanks = width > length ? width - length : 0;
+  std::string field(static_cast<std::size_t>(blanks), ' ');
+  field.append(text, static_cast<std::size_t>(length));
+  return field;
+}
+
 char DigitAt(const SignificantDigits& number, int position) {
   if (position < 0 || position >= number.count) return '0';
   return number.digits[position];
@@ -155,17 +237,9 @@ char DigitAt(const SignificantDigits& number, int position) {
 SignificantDigits EighteenDigits(Extended value) {
   const long double magnitude = std::fabs(value.value());
   if (magnitude == 0.0L || !std::isfinite(magnitude)) return SignificantDigits();
-  // magnitude = significand * 2^binaryExponent with a 64-bit integer
-  // significand, read from the x87 format and without its trailing zeros.
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &magnitude, sizeof magnitude);
   std::uint64_t significand = 0;
-  std::memcpy(&significand, bytes, 8);
-  const unsigned biased = bytes[8] | (static_cast<unsigned>(bytes[9] & 0x7FU) << 8U);
-  int binaryExponent = (biased == 0 ? 1 : static_cast<int>(biased)) - 16383 - 63;
-  const int zeros = std::countr_zero(significand);
-  significand >>= static_cast<unsigned>(zeros);
-  binaryExponent += zeros;
+  int binaryExponent = 0;
+  Decompose(magnitude, &significand, &binaryExponent);
   const int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
   std::uint64_t small = 0;
   if (FitsInWord(significand, binaryExponent, &small)) {
@@ -183,7 +257,7 @@ SignificantDigits EighteenDigits(Extended value) {
   return RoundToEighteen(all.data(), static_cast<int>(all.size()), decimalShift);
 }
 
-std::string ScoreField(Extended value, int width, int decimals) {
+std::string ScoreFieldByDigits(Extended value, int width, int decimals) {
   SignificantDigits number = EighteenDigits(value);
   const bool negative = value.IsNegative();
   // The longest text: a sign, 36 integer digits, the point and 18 decimals.
@@ -233,6 +307,15 @@ std::string ScoreField(Extended value, int width, int decimals) {
   std::string field(static_cast<std::size_t>(blanks), ' ');
   field.append(text, static_cast<std::size_t>(length));
   return field;
+}
+
+std::string ScoreField(Extended value, int width, int decimals) {
+  std::uint64_t scaled = 0;
+  int places = 0;
+  if (ShortDecimal(value, &scaled, &places)) {
+    return ShortDecimalField(value.IsNegative(), scaled, places, width, decimals);
+  }
+  return ScoreFieldByDigits(value, width, decimals);
 }
 
 }  // namespace q7r

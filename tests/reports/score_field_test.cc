@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "input/number_token.h"
 
 namespace q7r {
@@ -84,6 +87,36 @@ TEST(ScoreFieldTest, TinyAndHugeExtendedValuesAreExact) {
   EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).view(), "863616855509444463");
   EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).exponent, 301);
   EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).view(), "107150860718626732");
+}
+
+// Values with a short exact decimal expansion take a shortcut; it must give
+// the same text as the digit-by-digit rule, for halves, eighths, carries,
+// ties and negative zeros alike.
+TEST(ScoreFieldTest, ShortcutAgreesWithTheDigitRule) {
+  std::uint64_t state = 12345;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11U;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const long double numerator = static_cast<long double>(next() % (1ULL << 40U));
+    const int places = static_cast<int>(next() % 24);
+    long double value = std::ldexp(numerator, -places);
+    if (next() % 2 == 0) value = -value;
+    if (next() % 50 == 0) value = (next() % 2 == 0) ? 0.0L : -0.0L;
+    const int decimals = static_cast<int>(next() % 8);
+    const int width = static_cast<int>(next() % 12);
+    ASSERT_EQ(ScoreField(Extended(value), width, decimals),
+              ScoreFieldByDigits(Extended(value), width, decimals))
+        << std::hexfloat << value << " " << width << " " << decimals;
+  }
+  for (const long double value : {9.96875L, 0.0625L, -0.03125L, 99.95L, 2.5L, -0.5L, 0.25L}) {
+    for (int decimals = 0; decimals <= 18; ++decimals) {
+      ASSERT_EQ(ScoreField(Extended(value), 0, decimals),
+                ScoreFieldByDigits(Extended(value), 0, decimals))
+          << value << " " << decimals;
+    }
+  }
 }
 
 }  // namespace
