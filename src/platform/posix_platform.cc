@@ -91,10 +91,21 @@ std::int64_t MonotonicNanoseconds() {
 PosixPlatform::PosixPlatform() {
   // A closed pipe on the console must not end the run: its text is just lost.
   std::signal(SIGPIPE, SIG_IGN);
-  // Only a run in the terminal's foreground may change its settings; one
-  // started in the background would otherwise be stopped by the terminal.
-  if (isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp() &&
-      tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
+  // Standard streams that are closed get /dev/null, so that no file of the
+  // run is ever handed one of their numbers and then written as the console.
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) < 0 && errno == EBADF) {
+      const int placeholder = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (placeholder >= 0 && placeholder != stream) close(placeholder);
+    }
+  }
+  // A run in the background of its own terminal may not change the
+  // terminal's settings (it would be stopped); a terminal that is not the
+  // controlling one, or the foreground's own, may.
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  const pid_t foreground = terminal ? tcgetpgrp(STDIN_FILENO) : -1;
+  const bool mayChange = foreground == getpgrp() || (foreground == -1 && errno == ENOTTY);
+  if (terminal && mayChange && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
     keyboardIsTerminal_ = true;
     struct termios singleKey = savedTerminal;
     singleKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);

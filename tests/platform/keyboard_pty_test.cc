@@ -62,7 +62,9 @@ bool SameSettings(const termios& a, const termios& b) {
 // has a time limit; a child still running at the end is killed.
 class ChildRun {
  public:
-  ChildRun(const std::string& folder, bool terminal) {
+  // With controlling false the terminal is the child's standard streams
+  // but not its controlling terminal, as when a harness hands it a pty.
+  ChildRun(const std::string& folder, bool terminal, bool controlling = true) {
     int input = -1;
     if (terminal) {
       if (openpty(&screenFd_, &slave_, nullptr, nullptr, nullptr) != 0) return;
@@ -77,7 +79,15 @@ class ChildRun {
     if (child_ == 0) {
       if (terminal) {
         close(screenFd_);
-        if (login_tty(slave_) != 0) _exit(127);
+        if (controlling) {
+          if (login_tty(slave_) != 0) _exit(127);
+        } else {
+          setsid();
+          for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            dup2(slave_, stream);
+          }
+          close(slave_);
+        }
       } else {
         dup2(input, STDOUT_FILENO);
         dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
@@ -195,6 +205,19 @@ TEST(KeyboardPtyTest, OneKeyEndsTheWaitWithoutEchoAndTheTerminalIsRestored) {
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
   EXPECT_TRUE(folder.Exists("Ergebnis.txt"));
   EXPECT_FALSE(folder.Exists("TEILN_01.out"));
+}
+
+TEST(KeyboardPtyTest, ATerminalThatIsNotTheControllingOneStillWaitsForAKey) {
+  ScratchFolder folder;
+  PrepareFolder(folder);
+  ChildRun run(folder.path(), true, false);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitForScreen("TEILN_01.dat", std::chrono::seconds(10))) << run.screen();
+  EXPECT_FALSE(run.WaitForExit(std::chrono::milliseconds(300))) << run.screen();
+  run.Type('k');
+  ASSERT_TRUE(run.WaitForExit(std::chrono::seconds(10))) << run.screen();
+  EXPECT_NE(run.screen().find("TEILN_01.datDateien fehlerhaft"), std::string::npos) << run.screen();
+  EXPECT_TRUE(SameSettings(run.before(), run.Settings()));
 }
 
 TEST(KeyboardPtyTest, InterruptDuringTheWaitRestoresTheTerminal) {
