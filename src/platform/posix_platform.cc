@@ -62,19 +62,17 @@ std::string FindIgnoringCase(std::string_view name) {
   return found;
 }
 
+// Only a regular file can be an input file. A directory, a named pipe or a
+// device under an input name counts as a file that cannot be opened: a pipe
+// or a device like /dev/zero could keep the run waiting or reading for ever.
 int OpenExisting(const std::string& name, FileHandle* handle) {
-  // Non-blocking, so that a named pipe in the folder cannot stall the run.
+  // Non-blocking, so that opening a named pipe does not wait for a writer.
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return LastError();
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return EISDIR;
-  }
-  // A regular file ignores O_NONBLOCK; only a pipe or a device needs it off.
-  if (!S_ISREG(info.st_mode)) {
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
   }
   *handle = fd;
   return 0;

@@ -1,0 +1,333 @@
+// Whole runs of the program as a process when the operating system gets in
+// the way: a report name taken by a directory, a report that lands on a
+// full disk, an input name that is a directory, a console nobody reads, and
+// standard input or output closed. Each run must exit normally with status
+// 0 and end the way a run on a suitably changed folder ends: a file that
+// cannot be opened is a missing file, and a report that cannot be written
+// leaves its failure pending for the next step that tests it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+
+namespace q7r {
+namespace {
+
+namespace fs = std::filesystem;
+using q7r::testing::ProcessResult;
+using q7r::testing::RunProgram;
+using q7r::testing::ScratchFolder;
+using q7r::testing::WithCrLf;
+
+const std::string kCoefficients = WithCrLf(
+    "Baukoeffizienten\n"
+    "10 10 10 10 10 10 10 10\n"
+    "Flugkoeffizienten\n"
+    "5 5 5 5 5 5 5 5 5 5 5 5 5\n"
+    "Baufaktor\n"
+    "1.5\n"
+    "Flugfaktor\n"
+    "1\n");
+
+const std::string kInfo = WithCrLf("Offene Meisterschaft\nFlugplatz am See\nTag: \n");
+
+std::string Participant(const std::string& name, int startNumber, int flightLines = 13) {
+  std::string text = "Name: " + name +
+                     "\nVerein: MFV Musterstadt\nStart-Nr: " + std::to_string(startNumber) +
+                     "\nModell: Hochdecker A\nKanal: 35\nGer\x84usch: 82\n"
+                     "1. Baubewertung          Punktrichter 1    2    3\n"
+                     "-------------------------------------------------\n";
+  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ":   7  7.5  8\n";
+  text += "\n2. Flugbewertung\n-------------------------------------------------------\n";
+  for (int i = 1; i <= flightLines; ++i) {
+    text += "Flugfigur " + std::to_string(i) + ":   7 7 8   8 7 7   6 7 7\n";
+  }
+  return WithCrLf(text);
+}
+
+// The competition: koeff.dat, the info file and participants 1 to count.
+void WriteCompetition(const ScratchFolder& folder, int count = 3) {
+  folder.Write("koeff.dat", kCoefficients);
+  folder.Write("q7r_info.txt", kInfo);
+  const char* names[] = {"Pilot Eins", "Pilotin Zwei", "Pilot Drei"};
+  for (int n = 1; n <= count; ++n) {
+    folder.Write("TEILN_0" + std::to_string(n) + ".dat", Participant(names[n - 1], n));
+  }
+}
+
+// A report without its date line, which shows the clock of its run.
+std::string WithoutClock(const std::string& report) {
+  std::string result;
+  std::size_t start = 0;
+  for (int line = 0; start < report.size(); ++line) {
+    std::size_t end = report.find("\r\n", start);
+    end = end == std::string::npos ? report.size() : end + 2;
+    const std::string text = report.substr(start, end - start);
+    if (text.find(" Uhr\r\n") == std::string::npos) result += text;
+    start = end;
+  }
+  return result;
+}
+
+// The reports of a folder (every regular file but the inputs), clock removed.
+std::map<std::string, std::string> Reports(const ScratchFolder& folder) {
+  std::map<std::string, std::string> reports;
+  for (const auto& [name, content] : folder.Contents()) {
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".dat") continue;
+    if (name == "q7r_info.txt") continue;
+    reports[name] = WithoutClock(content);
+  }
+  return reports;
+}
+
+struct RunOutcome {
+  ProcessResult result;
+  std::map<std::string, std::string> reports;
+};
+
+RunOutcome RunIn(const ScratchFolder& folder) {
+  RunOutcome run{RunProgram(folder.path(), {"g", "3"}), {}};
+  run.reports = Reports(folder);
+  return run;
+}
+
+// A run on a folder holding the files that the case leaves readable.
+RunOutcome ReferenceRun(int participants, bool withInfo = true, bool withCoefficients = true) {
+  ScratchFolder folder;
+  WriteCompetition(folder, participants);
+  if (!withInfo) fs::remove(folder.path() + "/q7r_info.txt");
+  if (!withCoefficients) fs::remove(folder.path() + "/koeff.dat");
+  return RunIn(folder);
+}
+
+enum class Input { kDevNull, kClosed };
+enum class Output { kPipe, kPipeClosedEarly, kClosed };
+
+struct Process {
+  int exitStatus = -1;  // -1 when the process did not exit normally
+  int signal = 0;       // the signal that ended it, if one did
+  std::string output;
+};
+
+// Runs the program with standard input and output set up as asked. An
+// alarm ends a run that hangs.
+Process RunWith(const std::string& folder, Input input, Output output) {
+  int pipeFds[2] = {-1, -1};
+  if (output != Output::kClosed && pipe(pipeFds) != 0) return {};
+  if (output == Output::kPipeClosedEarly) {
+    close(pipeFds[0]);  // nobody will ever read what the run shows
+    pipeFds[0] = -1;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+    if (output == Output::kClosed) {
+      close(STDOUT_FILENO);
+    } else {
+      dup2(pipeFds[1], STDOUT_FILENO);
+      close(pipeFds[1]);
+      if (pipeFds[0] >= 0) close(pipeFds[0]);
+    }
+    if (input == Input::kClosed) {
+      close(STDIN_FILENO);
+    } else {
+      const int devNull = open("/dev/null", O_RDONLY);
+      dup2(devNull, STDIN_FILENO);
+      close(devNull);
+    }
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    alarm(20);
+    std::string program = Q7R_BINARY;
+    std::string mode = "g", rounds = "3";
+    char* argv[] = {program.data(), mode.data(), rounds.data(), nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  Process process;
+  if (pipeFds[1] >= 0) close(pipeFds[1]);
+  if (pipeFds[0] >= 0) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+      if (count <= 0) break;
+      process.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeFds[0]);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) process.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) process.signal = WTERMSIG(status);
+  return process;
+}
+
+const std::string kResultsConfirmation = " Endergebnisse im File Ergebnis.txt !\n";
+const std::string kStartListConfirmation = " Teilnehmer und Kanalbelegung in File TN_Liste.txt\n";
+
+std::string Without(std::string text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  if (at != std::string::npos) text.erase(at, part.size());
+  return text;
+}
+
+TEST(OsFailureTest, ResultsListNameTakenByADirectory) {
+  // Creating the list fails; the failure stays pending through the rest of
+  // the run: no confirmation, and the start list is created but stays empty.
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  fs::create_directory(folder.path() + "/Ergebnis.txt");
+  const RunOutcome run = RunIn(folder);
+  const RunOutcome reference = ReferenceRun(3);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.output, Without(Without(reference.result.output, kResultsConfirmation),
+                                       kStartListConfirmation));
+  EXPECT_TRUE(fs::is_directory(folder.path() + "/Ergebnis.txt"));
+  EXPECT_TRUE(fs::is_empty(folder.path() + "/Ergebnis.txt"));
+  std::map<std::string, std::string> expected = reference.reports;
+  expected.erase("Ergebnis.txt");
+  expected["TN_Liste.txt"] = "";
+  EXPECT_EQ(run.reports, expected);
+}
+
+TEST(OsFailureTest, ScoreSheetOnAFullDisk) {
+  // TEILN_01.out leads to /dev/full: the sheet's write fails, the failure is
+  // taken up when file 02 is opened, and file 02 then counts as missing.
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  fs::create_symlink("/dev/full", folder.path() + "/TEILN_01.out");
+  const RunOutcome run = RunIn(folder);
+  const RunOutcome reference = ReferenceRun(1);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.output, reference.result.output);
+  EXPECT_TRUE(fs::is_symlink(folder.path() + "/TEILN_01.out"));
+  EXPECT_FALSE(folder.Exists("TEILN_02.out"));
+  std::map<std::string, std::string> expected = reference.reports;
+  expected.erase("TEILN_01.out");  // a link to a device, not a regular file
+  EXPECT_EQ(run.reports, expected);
+}
+
+TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
+  struct Case {
+    const char* directory;
+    int participants;  // those a reference run gets
+    bool withInfo;
+    bool withCoefficients;
+  };
+  const Case cases[] = {
+      {"TEILN_02.dat", 1, true, true},
+      {"teiln_02.dat", 1, true, true},  // found without regard to case
+      {"q7r_info.txt", 3, false, true},
+      {"koeff.dat", 3, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    ScratchFolder folder;
+    WriteCompetition(folder);
+    const std::string taken = folder.path() + "/" + c.directory;
+    fs::remove(taken);
+    if (std::string(c.directory) == "teiln_02.dat") fs::remove(folder.path() + "/TEILN_02.dat");
+    fs::create_directory(taken);
+    const RunOutcome run = RunIn(folder);
+    const RunOutcome reference = ReferenceRun(c.participants, c.withInfo, c.withCoefficients);
+    EXPECT_EQ(run.result.exitStatus, 0);
+    EXPECT_EQ(run.result.output, reference.result.output);
+    EXPECT_EQ(run.reports, reference.reports);
+    EXPECT_TRUE(fs::is_directory(taken));
+  }
+}
+
+TEST(OsFailureTest, ParticipantFileThatIsANamedPipeCountsAsMissing) {
+  // Only a regular file is read: a pipe nobody writes into could stall the
+  // run, so it counts as a file that cannot be opened and ends the walk
+  // without a console line, as if file 02 were not there.
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  fs::remove(folder.path() + "/TEILN_02.dat");
+  ASSERT_EQ(mkfifo((folder.path() + "/TEILN_02.dat").c_str(), 0644), 0);
+  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
+  ScratchFolder referenceFolder;
+  WriteCompetition(referenceFolder, 1);
+  const RunOutcome reference = RunIn(referenceFolder);
+  ASSERT_EQ(reference.result.output.find("TEILN_02.dat"), std::string::npos);
+  EXPECT_EQ(process.signal, 0);
+  EXPECT_EQ(process.exitStatus, 0);
+  EXPECT_EQ(process.output, reference.result.output);
+  EXPECT_EQ(Reports(folder), reference.reports);
+}
+
+TEST(OsFailureTest, ParticipantFileThatIsADeviceCountsAsMissing) {
+  // A link to /dev/zero would give bytes without end and no colon.
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  fs::remove(folder.path() + "/TEILN_02.dat");
+  fs::create_symlink("/dev/zero", folder.path() + "/TEILN_02.dat");
+  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
+  ScratchFolder referenceFolder;
+  WriteCompetition(referenceFolder, 1);
+  const RunOutcome reference = RunIn(referenceFolder);
+  EXPECT_EQ(process.signal, 0);
+  EXPECT_EQ(process.exitStatus, 0);
+  EXPECT_EQ(process.output, reference.result.output);
+  EXPECT_EQ(Reports(folder), reference.reports);
+}
+
+TEST(OsFailureTest, ConsoleNobodyReadsStillGivesEveryReport) {
+  // The pipe is closed before the run writes its first line: the console
+  // text is lost, the run is not ended by SIGPIPE and writes every report.
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipeClosedEarly);
+  EXPECT_EQ(process.signal, 0);
+  EXPECT_EQ(process.exitStatus, 0);
+  const RunOutcome reference = ReferenceRun(3);
+  EXPECT_EQ(Reports(folder), reference.reports);
+  EXPECT_EQ(reference.reports.size(), 5U);
+}
+
+TEST(OsFailureTest, StandardInputOrOutputClosed) {
+  // Participant 2's file ends after its fifth flight line, so the reader
+  // waits for a key at its end. Closed standard input can bring no key:
+  // the wait ends at once, as it does with /dev/null, and from then on the
+  // key counts as pressed, so file 03's separator search stops at the
+  // heading line and the file is faulty. Closed standard output loses the
+  // console text, and none of it may end up in a report.
+  const struct {
+    Input input;
+    Output output;
+  } cases[] = {{Input::kClosed, Output::kPipe},
+               {Input::kDevNull, Output::kClosed},
+               {Input::kClosed, Output::kClosed}};
+  ScratchFolder referenceFolder;
+  WriteCompetition(referenceFolder);
+  referenceFolder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
+  const RunOutcome reference = RunIn(referenceFolder);
+  ASSERT_EQ(reference.result.exitStatus, 0);
+  ASSERT_EQ(reference.reports.size(), 4U);  // sheets 01 and 02, the two lists
+  ASSERT_NE(reference.result.output.find("TEILN_03.datDateien fehlerhaft"), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.input) * 10 + static_cast<int>(c.output));
+    ScratchFolder folder;
+    WriteCompetition(folder);
+    folder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
+    const Process process = RunWith(folder.path(), c.input, c.output);
+    EXPECT_EQ(process.signal, 0);
+    EXPECT_EQ(process.exitStatus, 0);
+    if (c.output == Output::kPipe) {
+      EXPECT_EQ(process.output, reference.result.output);
+    }
+    EXPECT_EQ(Reports(folder), reference.reports);
+  }
+}
+
+}  // namespace
+}  // namespace q7r
