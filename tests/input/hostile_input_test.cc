@@ -16,20 +16,14 @@
 #include "platform/console.h"
 #include "platform/fake_platform.h"
 #include "run/run_control.h"
+#include "support/run_process.h"
 
 namespace q7r {
 namespace {
 
-std::string CrLf(const std::string& text) {
-  std::string result;
-  for (const char ch : text) {
-    if (ch == '\n') result += '\r';
-    result += ch;
-  }
-  return result;
-}
+using q7r::testing::WithCrLf;
 
-const std::string kCoefficients = CrLf(
+const std::string kCoefficients = WithCrLf(
     "Baukoeffizienten\n10 1 1 1 1 1 1 1\nFlugkoeffizienten\n2 1 1 1 1 1 1 1 1 1 1 1 1\n"
     "Baufaktor\n1.5\nFlugfaktor\n1\n");
 
@@ -120,7 +114,7 @@ TEST(HostileInputTest, TextsBeyondEightyCharactersAreCut) {
   FakePlatform platform;
   platform.files = {{"koeff.dat", kCoefficients},
                     {"TEILN_01.dat", participant},
-                    {"q7r_info.txt", CrLf(title1 + "\n" + title2 + "\n" + dateLabel + "\n")}};
+                    {"q7r_info.txt", WithCrLf(title1 + "\n" + title2 + "\n" + dateLabel + "\n")}};
   ASSERT_EQ(RunControl({"g", "3"}, platform), 0);
 
   // A text field is the blank after its colon and the rest of the line,

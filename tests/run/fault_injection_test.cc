@@ -19,6 +19,7 @@
 
 #include "platform/fake_platform.h"
 #include "run/run_control.h"
+#include "support/run_process.h"
 
 namespace q7r {
 namespace {
@@ -26,18 +27,11 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Step = FakePlatform::Step;
 
-std::string CrLf(const std::string& text) {
-  std::string result;
-  for (const char ch : text) {
-    if (ch == '\n') result += '\r';
-    result += ch;
-  }
-  return result;
-}
+using q7r::testing::WithCrLf;
 
 // Line 1 has 13 characters, so with blocks of 7 bytes its CR ends the second
 // block and its LF begins the third: a read can fail exactly between them.
-const std::string kCoefficients = CrLf(
+const std::string kCoefficients = WithCrLf(
     "Koeffizienten\n"
     "10 10 10 10 10 10 10 10\n"
     "Flugkoeffizienten\n"
@@ -48,7 +42,7 @@ const std::string kCoefficients = CrLf(
     "Flugfaktor\n"
     "1\n");
 
-const std::string kInfo = CrLf(
+const std::string kInfo = WithCrLf(
     "Semi-Scale Meisterschaft\n"
     "Flugplatz am See\n"
     "Tag: \n");
@@ -68,7 +62,7 @@ std::string Participant(const std::string& name, const std::string& club, int st
   for (int i = 1; i <= 13; ++i) {
     text += "Flugfigur " + std::to_string(i) + ":  " + marks + " " + marks + " " + marks + "\n";
   }
-  return CrLf(text);
+  return WithCrLf(text);
 }
 
 Files Competition() {
