@@ -48,9 +48,9 @@ void WriteRow(TextWriter& file, int place, const ParticipantEntry& entry) {
   row += " ";
   // The build column shows the score before the missing-judge factor, while
   // the total holds the factored one.
-  row += ScoreField(entry.buildScoreUnscaled, 7, 1);
-  row += ScoreField(entry.flightScore, 7, 1);
-  row += ScoreField(entry.totalScore, 8, 1);
+  AppendScoreField(row, entry.buildScoreUnscaled, 7, 1);
+  AppendScoreField(row, entry.flightScore, 7, 1);
+  AppendScoreField(row, entry.totalScore, 8, 1);
   file.WriteText(row);
   file.WriteLineEnd();
 }

@@ -187,6 +187,12 @@ bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
   return true;
 }
 
+// The text right-aligned in a field of the width, never cut.
+void AppendField(std::string& out, const char* text, int length, int width) {
+  if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
+  out.append(text, static_cast<std::size_t>(length));
+}
+
 // Appends the count lowest decimal digits of value, with leading zeros.
 void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
   for (int i = count; i-- > 0;) {
@@ -198,8 +204,8 @@ void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
 
 // The fixed form of a short decimal, rounded half away from zero to d
 // decimals: the same text as the digit-by-digit rule gives for it.
-std::string ShortDecimalField(bool negative, std::uint64_t scaled, int places, int width,
-                              int decimals) {
+void AppendShortDecimalField(std::string& out, bool negative, std::uint64_t scaled, int places,
+                             int width, int decimals) {
   int fractionDigits = places;
   if (decimals < places) {
     const std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(places - decimals)];
@@ -221,10 +227,7 @@ std::string ShortDecimalField(bool negative, std::uint64_t scaled, int places, i
     AppendDigits(scaled % unit, fractionDigits, text, &length);
     for (int i = fractionDigits; i < decimals; ++i) text[length++] = '0';
   }
-  const int blanks = width > length ? width - length : 0;
-  std::string field(static_cast<std::size_t>(blanks), ' ');
-  field.append(text, static_cast<std::size_t>(length));
-  return field;
+  AppendField(out, text, length, width);
 }
 
 char DigitAt(const SignificantDigits& number, int position) {
@@ -257,7 +260,9 @@ SignificantDigits EighteenDigits(Extended value) {
   return RoundToEighteen(all.data(), static_cast<int>(all.size()), decimalShift);
 }
 
-std::string ScoreFieldByDigits(Extended value, int width, int decimals) {
+namespace {
+
+void AppendScoreFieldByDigits(std::string& out, Extended value, int width, int decimals) {
   SignificantDigits number = EighteenDigits(value);
   const bool negative = value.IsNegative();
   // The longest text: a sign, 36 integer digits, the point and 18 decimals.
@@ -303,19 +308,31 @@ std::string ScoreFieldByDigits(Extended value, int width, int decimals) {
       }
     }
   }
-  const int blanks = width > length ? width - length : 0;
-  std::string field(static_cast<std::size_t>(blanks), ' ');
-  field.append(text, static_cast<std::size_t>(length));
+  AppendField(out, text, length, width);
+}
+
+}  // namespace
+
+std::string ScoreFieldByDigits(Extended value, int width, int decimals) {
+  std::string field;
+  AppendScoreFieldByDigits(field, value, width, decimals);
   return field;
 }
 
-std::string ScoreField(Extended value, int width, int decimals) {
+void AppendScoreField(std::string& out, Extended value, int width, int decimals) {
   std::uint64_t scaled = 0;
   int places = 0;
   if (ShortDecimal(value, &scaled, &places)) {
-    return ShortDecimalField(value.IsNegative(), scaled, places, width, decimals);
+    AppendShortDecimalField(out, value.IsNegative(), scaled, places, width, decimals);
+  } else {
+    AppendScoreFieldByDigits(out, value, width, decimals);
   }
-  return ScoreFieldByDigits(value, width, decimals);
+}
+
+std::string ScoreField(Extended value, int width, int decimals) {
+  std::string field;
+  AppendScoreField(field, value, width, decimals);
+  return field;
 }
 
 }  // namespace q7r

@@ -34,6 +34,11 @@ SignificantDigits EighteenDigits(Extended value);
 // (" 1.50000000000000000E+0036"). The text is right-aligned in w positions
 // and never cut. ScoreField(9.96875, 7, 1) is "   10.0".
 std::string ScoreField(Extended value, int width, int decimals);
+// The same text appended to a line being built.
+void AppendScoreField(std::string& out, Extended value, int width, int decimals);
+inline void AppendScoreField(std::string& out, Score value, int width, int decimals) {
+  AppendScoreField(out, value.Load(), width, decimals);
+}
 
 // The same text, always worked out from the 18 significant digits. ScoreField
 // takes a shortcut for values with a short exact decimal expansion, which

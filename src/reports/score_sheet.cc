@@ -18,6 +18,12 @@ void Line(TextWriter& file, std::string_view text) {
   file.WriteLineEnd();
 }
 
+// Item labels stand right-aligned in 20 positions; a longer one is whole.
+void AppendLabel(std::string& line, const ShortText& label) {
+  if (label.size() < kLabelWidth) line.append(kLabelWidth - label.size(), ' ');
+  line.append(label.view());
+}
+
 void Rule(TextWriter& file, std::size_t length) { Line(file, std::string(length, '-')); }
 
 void WriteParticipantData(TextWriter& file, const ParticipantEntry& entry) {
@@ -37,19 +43,19 @@ void WriteBuildTable(TextWriter& file, const CompetitionData& data, const Partic
   Line(file, std::string(26, ' ') + " Koeff.      Note         Pkte");
   Line(file, "        Punktrichter               1     2     3");
   Rule(file, 74);
+  std::string line;
   for (int item = 1; item <= kBuildItems; ++item) {
     const Score coefficient = coefficients.buildCoefficients[item];
-    file.WriteText(data.labels.buildItemLabels[item].view(), kLabelWidth);
-    file.WriteText(ScoreField(coefficient, 11, 0));
-    for (int judge = 1; judge <= kJudges; ++judge) {
-      file.WriteText(ScoreField(marks[judge][item], 6, 1));
-    }
+    line.clear();
+    AppendLabel(line, data.labels.buildItemLabels[item]);
+    AppendScoreField(line, coefficient, 11, 0);
+    for (int judge = 1; judge <= kJudges; ++judge) AppendScoreField(line, marks[judge][item], 6, 1);
     // The item's points are worked out for this line only and never stored,
     // so a 0 coefficient on negative marks shows as -0.0.
     const Extended points =
         coefficient.Load() * MarkSum(marks[1][item], marks[2][item], marks[3][item]);
-    file.WriteText(ScoreField(points, 7, 1));
-    file.WriteLineEnd();
+    AppendScoreField(line, points, 7, 1);
+    Line(file, line);
   }
   Rule(file, 74);
   file.WriteText(" Summe" + std::string(44, ' '));
@@ -74,16 +80,18 @@ void WriteFlightTable(TextWriter& file, const CompetitionData& data,
   Line(file, std::string(26, ' ') + " Koeff.      Note           Note           Note");
   Line(file, "        Punktrichter               1    2    3    1    2    3    1    2    3");
   Rule(file, 77);
+  std::string line;
   for (int item = 1; item <= kFlightItems; ++item) {
-    file.WriteText(data.labels.flightItemLabels[item].view(), kLabelWidth);
-    file.WriteText(ScoreField(coefficients.flightCoefficients[item], 11, 0));
-    file.WriteText(" ");
+    line.clear();
+    AppendLabel(line, data.labels.flightItemLabels[item]);
+    AppendScoreField(line, coefficients.flightCoefficients[item], 11, 0);
+    line += ' ';
     for (int round = 1; round <= kRounds; ++round) {
       for (int judge = 1; judge <= kJudges; ++judge) {
-        file.WriteText(ScoreField(marks[round][judge][item], 5, 1));
+        AppendScoreField(line, marks[round][judge][item], 5, 1);
       }
     }
-    file.WriteLineEnd();
+    Line(file, line);
   }
   Rule(file, 77);
   file.WriteText("              Summe:            ");
