@@ -12,6 +12,13 @@ void Cut(std::string& line) {
 
 }  // namespace
 
+void AppendRightAligned(std::string& out, std::string_view text, int width) {
+  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+    out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  out.append(text);
+}
+
 std::string IntegerField(std::int32_t value, int width) {
   std::string text;
   std::uint32_t magnitude =
@@ -21,9 +28,9 @@ std::string IntegerField(std::int32_t value, int width) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) text.insert(text.begin(), '-');
-  const auto fieldWidth = static_cast<std::size_t>(width);
-  if (text.size() < fieldWidth) text.insert(0, fieldWidth - text.size(), ' ');
-  return text;
+  std::string field;
+  AppendRightAligned(field, text, width);
+  return field;
 }
 
 std::string PaddedText(std::string_view text, int n) {

@@ -11,6 +11,10 @@
 
 namespace q7r {
 
+// Appends the text right-aligned in a field of the width: blanks before a
+// shorter text; a longer one is appended whole, never cut.
+void AppendRightAligned(std::string& out, std::string_view text, int width);
+
 // Decimal digits, "-" before a negative value, right-aligned in w
 // positions and never cut: IntegerField(-5, 3) is " -5".
 std::string IntegerField(std::int32_t value, int width);

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "reports/fields.h"
+
 namespace q7r {
 
 namespace {
@@ -110,14 +112,21 @@ bool FitsInWord(std::uint64_t m, int e, std::uint64_t* digits) {
   return true;
 }
 
-// Writes the decimal digits of a nonzero integer, most significant first,
-// and gives their count (at most 20).
-int WordDecimal(std::uint64_t value, char* digits) {
-  char reversed[20];
-  int count = 0;
-  for (; value != 0; value /= 10) reversed[count++] = static_cast<char>('0' + value % 10);
-  for (int i = 0; i < count; ++i) digits[i] = reversed[count - 1 - i];
+// How many decimal digits value has (1 for 0).
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  for (value /= 10; value != 0; value /= 10) ++count;
   return count;
+}
+
+// Writes the count lowest decimal digits of value at text + *length, most
+// significant first and with leading zeros, and advances *length.
+void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
+  for (int i = count; i-- > 0;) {
+    text[*length + i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  *length += count;
 }
 
 // Rounds all the exact digits (the first of them not 0, their last place
@@ -187,21 +196,6 @@ bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
   return true;
 }
 
-// The text right-aligned in a field of the width, never cut.
-void AppendField(std::string& out, const char* text, int length, int width) {
-  if (width > length) out.append(static_cast<std::size_t>(width - length), ' ');
-  out.append(text, static_cast<std::size_t>(length));
-}
-
-// Appends the count lowest decimal digits of value, with leading zeros.
-void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
-  for (int i = count; i-- > 0;) {
-    text[*length + i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  *length += count;
-}
-
 // The fixed form of a short decimal, rounded half away from zero to d
 // decimals: the same text as the digit-by-digit rule gives for it.
 void AppendShortDecimalField(std::string& out, bool negative, std::uint64_t scaled, int places,
@@ -219,15 +213,13 @@ void AppendShortDecimalField(std::string& out, bool negative, std::uint64_t scal
   char text[64];
   int length = 0;
   if (negative) text[length++] = '-';
-  int integerDigits = 1;
-  for (std::uint64_t rest = integer / 10; rest != 0; rest /= 10) ++integerDigits;
-  AppendDigits(integer, integerDigits, text, &length);
+  AppendDigits(integer, DigitCount(integer), text, &length);
   if (decimals > 0) {
     text[length++] = '.';
     AppendDigits(scaled % unit, fractionDigits, text, &length);
     for (int i = fractionDigits; i < decimals; ++i) text[length++] = '0';
   }
-  AppendField(out, text, length, width);
+  AppendRightAligned(out, std::string_view(text, static_cast<std::size_t>(length)), width);
 }
 
 char DigitAt(const SignificantDigits& number, int position) {
@@ -247,7 +239,9 @@ SignificantDigits EighteenDigits(Extended value) {
   std::uint64_t small = 0;
   if (FitsInWord(significand, binaryExponent, &small)) {
     char digits[20];
-    return RoundToEighteen(digits, WordDecimal(small, digits), decimalShift);
+    int count = 0;
+    AppendDigits(small, DigitCount(small), digits, &count);
+    return RoundToEighteen(digits, count, decimalShift);
   }
   BigInteger exact(significand);
   if (binaryExponent >= 0) {
@@ -308,7 +302,7 @@ void AppendScoreFieldByDigits(std::string& out, Extended value, int width, int d
       }
     }
   }
-  AppendField(out, text, length, width);
+  AppendRightAligned(out, std::string_view(text, static_cast<std::size_t>(length)), width);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace q7r {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 20;
+constexpr int kLabelWidth = 20;
 
 void Line(TextWriter& file, std::string_view text) {
   file.WriteText(text);
@@ -20,8 +20,7 @@ void Line(TextWriter& file, std::string_view text) {
 
 // Item labels stand right-aligned in 20 positions; a longer one is whole.
 void AppendLabel(std::string& line, const ShortText& label) {
-  if (label.size() < kLabelWidth) line.append(kLabelWidth - label.size(), ' ');
-  line.append(label.view());
+  AppendRightAligned(line, label.view(), kLabelWidth);
 }
 
 void Rule(TextWriter& file, std::size_t length) { Line(file, std::string(length, '-')); }
