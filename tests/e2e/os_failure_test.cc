@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,39 +247,29 @@ TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
   }
 }
 
-TEST(OsFailureTest, ParticipantFileThatIsANamedPipeCountsAsMissing) {
+TEST(OsFailureTest, ParticipantFileThatIsNoRegularFileCountsAsMissing) {
   // Only a regular file is read: a pipe nobody writes into could stall the
-  // run, so it counts as a file that cannot be opened and ends the walk
-  // without a console line, as if file 02 were not there.
-  ScratchFolder folder;
-  WriteCompetition(folder);
-  fs::remove(folder.path() + "/TEILN_02.dat");
-  ASSERT_EQ(mkfifo((folder.path() + "/TEILN_02.dat").c_str(), 0644), 0);
-  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
+  // run, and a link to /dev/zero gives bytes without end and no colon. Each
+  // counts as a file that cannot be opened and ends the walk without a
+  // console line, as if file 02 were not there.
   ScratchFolder referenceFolder;
   WriteCompetition(referenceFolder, 1);
   const RunOutcome reference = RunIn(referenceFolder);
   ASSERT_EQ(reference.result.output.find("TEILN_02.dat"), std::string::npos);
-  EXPECT_EQ(process.signal, 0);
-  EXPECT_EQ(process.exitStatus, 0);
-  EXPECT_EQ(process.output, reference.result.output);
-  EXPECT_EQ(Reports(folder), reference.reports);
-}
-
-TEST(OsFailureTest, ParticipantFileThatIsADeviceCountsAsMissing) {
-  // A link to /dev/zero would give bytes without end and no colon.
-  ScratchFolder folder;
-  WriteCompetition(folder);
-  fs::remove(folder.path() + "/TEILN_02.dat");
-  fs::create_symlink("/dev/zero", folder.path() + "/TEILN_02.dat");
-  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
-  ScratchFolder referenceFolder;
-  WriteCompetition(referenceFolder, 1);
-  const RunOutcome reference = RunIn(referenceFolder);
-  EXPECT_EQ(process.signal, 0);
-  EXPECT_EQ(process.exitStatus, 0);
-  EXPECT_EQ(process.output, reference.result.output);
-  EXPECT_EQ(Reports(folder), reference.reports);
+  const auto makePipe = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
+  const auto linkDevice = [](const std::string& path) { fs::create_symlink("/dev/zero", path); };
+  for (const auto& make : {std::function<void(const std::string&)>(makePipe),
+                           std::function<void(const std::string&)>(linkDevice)}) {
+    ScratchFolder folder;
+    WriteCompetition(folder);
+    fs::remove(folder.path() + "/TEILN_02.dat");
+    make(folder.path() + "/TEILN_02.dat");
+    const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
+    EXPECT_EQ(process.signal, 0);
+    EXPECT_EQ(process.exitStatus, 0);
+    EXPECT_EQ(process.output, reference.result.output);
+    EXPECT_EQ(Reports(folder), reference.reports);
+  }
 }
 
 TEST(OsFailureTest, ConsoleNobodyReadsStillGivesEveryReport) {
