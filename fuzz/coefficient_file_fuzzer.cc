@@ -30,7 +30,7 @@ Reading ReadWithBlocks(const std::string& content, std::size_t blockSize) {
   q7r::InputTextFile file(platform, status);
   Reading reading;
   reading.read = q7r::ReadCoefficientFile(file, status, reading.coefficients);
-  Require(status.Test() == 0, "the coefficient reader left a failure pending");
+  Require(status.TakeFailure() == 0, "the coefficient reader left a failure pending");
   Require(platform.openFiles() == 0, "the coefficient file stayed open");
   Require(platform.created.empty(), "the coefficient reader created a file");
   Require(platform.files.size() == 1 && platform.files.begin()->second == content,

@@ -50,9 +50,9 @@ int WatchedPlatform::Close(FileHandle handle) {
   return FakePlatform::Close(handle);
 }
 
-void WatchedPlatform::WriteConsole(std::string_view text) {
+void WatchedPlatform::WriteConsoleText(std::string_view text) {
   Require(consoleAllowed, "console written where nothing may be shown");
-  FakePlatform::WriteConsole(text);
+  FakePlatform::WriteConsoleText(text);
 }
 
 bool SameBits(Extended a, Extended b) {

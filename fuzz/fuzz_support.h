@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fake_platform.h"
-#include "run/competition_data.h"
-#include "run/extended.h"
-#include "run/score.h"
+#include "model/competition_data.h"
+#include "numeric/extended.h"
+#include "numeric/score.h"
+#include "support/fake_platform.h"
 
 namespace q7r::fuzz {
 
@@ -42,7 +42,7 @@ class WatchedPlatform : public FakePlatform {
   int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
-  void WriteConsole(std::string_view text) override;
+  void WriteConsoleText(std::string_view text) override;
 
   int openForReading() const { return static_cast<int>(reading_.size()); }
   int openForWriting() const { return static_cast<int>(writing_.size()); }

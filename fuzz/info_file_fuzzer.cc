@@ -1,7 +1,7 @@
 // ReadInfoFile on arbitrary bytes: the three texts must be exactly the first
 // three lines as the reading rules give them (each up to 80 characters, in
-// front of a CR or an end mark), nothing may be left pending, the file must
-// be closed and its name left in dataFileName.
+// front of a CR or an end mark), nothing may be left pending and the file must
+// be closed.
 //
 // Input: one byte (bits 0-1: block size; bit 2: no info file at all), then
 // the content of q7r_info.txt.
@@ -34,18 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (present) platform.files[std::string(q7r::kInfoFileName)] = content;
   q7r::IoStatus status;
   q7r::InputTextFile file(platform, status);
-  q7r::ShortText dataFileName("TEILN_01.dat");
   q7r::CompetitionInfo info;
   // What an earlier reading left must not survive this one.
   info.titleLines[1].Assign("old title");
   info.titleLines[2].Assign("old title");
   info.dateLabel.Assign("old label");
-  q7r::ReadInfoFile(file, status, dataFileName, info);
+  q7r::ReadInfoFile(file, status, info);
 
-  Require(status.Test() == 0, "the info reader left a failure pending");
+  Require(status.TakeFailure() == 0, "the info reader left a failure pending");
   Require(platform.openFiles() == 0, "the info file stayed open");
   Require(platform.created.empty(), "the info reader created a file");
-  Require(dataFileName.view() == q7r::kInfoFileName, "dataFileName is not the info file's name");
   if (!present) {
     Require(info.titleLines[1].view() == "Semi-Scale Q7R-B Wettbewerb" &&
                 info.titleLines[2].view().empty() && info.dateLabel.view() == "Datum ",

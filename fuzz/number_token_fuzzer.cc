@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "input/number_token.h"
+#include "numeric/number_token.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "fuzz_support.h"
 #include "input/participant_file.h"
-#include "platform/console.h"
 #include "reading_model.h"
+#include "textio/console.h"
 
 namespace {
 
@@ -153,17 +153,17 @@ std::unique_ptr<Reading> ReadWithBlocks(const std::string& content, std::size_t 
   q7r::Keyboard keyboard(platform, console);
   q7r::InputTextFile file(platform, status);
   file.OpenForReading("TEILN_01.dat");
-  Require(status.Test() == 0, "an existing file did not open");
+  Require(status.TakeFailure() == 0, "an existing file did not open");
   auto reading = std::make_unique<Reading>();
   reading->read = q7r::ReadParticipantFile(file, status, keyboard,
                                            {reading->entry, reading->marks, reading->labels});
   reading->keyWaits = platform.keyWaits;
-  Require(status.Test() == 0, "the participant reader left a failure pending");
+  Require(status.TakeFailure() == 0, "the participant reader left a failure pending");
   Require(platform.openFiles() == 1, "the participant reader closed the file");
   Require(platform.keyWaits <= 1, "the reader waited for a key a second time");
   Require(q7r::fuzz::ValidMarks(reading->marks), "a mark holds a value no Score holds");
   file.CloseTextFile();
-  Require(status.Test() == 0 && platform.openFiles() == 0, "the file did not close");
+  Require(status.TakeFailure() == 0 && platform.openFiles() == 0, "the file did not close");
   Require(platform.files.size() == 1 && platform.files.begin()->second == content,
           "the participant file changed");
   return reading;

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "input/number_token.h"
-#include "run/extended.h"
-#include "run/score.h"
+#include "numeric/extended.h"
+#include "numeric/number_token.h"
+#include "numeric/score.h"
 
 namespace q7r::fuzz {
 
@@ -57,10 +57,10 @@ class Model {
   }
   Extended ReadScoreValue() {
     std::string token;
-    if (!Token(64, &token)) return 0.0L;
+    if (!Token(64, &token)) return Extended();
     const std::optional<Extended> value = ParseRealToken(token);
     pending = !value;
-    return value.value_or(0.0L);
+    return value.value_or(Extended());
   }
   Score ReadScore() {
     const std::optional<Score> stored = Score::Store(ReadScoreValue());

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_control.h"
 #include "fuzz_support.h"
-#include "run/run_control.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "numeric/decimal_digits.h"
 #include "reports/score_field.h"
 
 namespace {
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long double value = 0.0L;
   std::memcpy(&value, bytes, sizeof value);
 
-  const q7r::SignificantDigits digits = q7r::EighteenDigits(value);
+  const q7r::SignificantDigits digits = q7r::EighteenDigits(q7r::Extended::FromLongDouble(value));
   const Digits expected = LibraryDigits(std::fabs(value));
   std::string got(digits.view());
   got.resize(expected.digits.size(), '0');  // trailing zeros may be left out
@@ -129,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the power of ten of the first digit differs");
   for (const int decimals : {0, 1, 3, 4, 18}) {
     const int width = decimals == 18 ? 0 : 7;
-    Require(q7r::ScoreField(value, width, decimals) == Field(value, width, decimals),
+    Require(q7r::ScoreField(q7r::Extended::FromLongDouble(value), width, decimals) ==
+                Field(value, width, decimals),
             "ScoreField differs from the formatting rules");
   }
   return 0;

@@ -12,9 +12,9 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "input/number_token.h"
-#include "input/text_input.h"
+#include "numeric/number_token.h"
 #include "reading_model.h"
+#include "textio/text_input.h"
 
 using q7r::fuzz::Model;
 using q7r::fuzz::Require;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   q7r::IoStatus status;
   q7r::InputTextFile file(platform, status);
   file.OpenForReading("data.txt");
-  Require(status.Test() == 0, "an existing file did not open");
+  Require(status.TakeFailure() == 0, "an existing file did not open");
   Model model(content);
 
   // The chosen operations, then a fixed round of them until the file is
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       default:
-        Require((status.Test() != 0) == model.pending, "the pending failure differs");
+        Require((status.TakeFailure() != 0) == model.pending, "the pending failure differs");
         model.pending = false;
         break;
     }
@@ -79,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!file.AtPhysicalEnd() || model.AtEnd(), "the end was met before the last byte");
     if (model.AtEnd()) ++pastEnd;
   }
-  status.Test();
+  status.TakeFailure();
   file.CloseTextFile();
-  Require(status.Test() == 0, "closing an open file failed");
+  Require(status.TakeFailure() == 0, "closing an open file failed");
   Require(platform.openFiles() == 0, "a file stayed open");
   return 0;
 }

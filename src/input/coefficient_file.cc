@@ -12,44 +12,42 @@ void SkipLine(InputTextFile& file) {
   file.SkipToNextLine();
 }
 
-bool Failed(IoStatus& status) { return status.Test() != 0; }
-
 bool ReadGroups(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients) {
   SkipLine(file);
   // A failure on the first heading only leaves the build coefficients out.
-  if (!Failed(status)) {
+  if (!status.FailureTaken()) {
     for (int i = 1; i <= kBuildItems; ++i) {
       coefficients.buildCoefficients[i] = file.ReadScore();
-      if (Failed(status)) return false;
+      if (status.FailureTaken()) return false;
     }
   }
   SkipLine(file);  // the rest of the line of the 8th coefficient
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   SkipLine(file);  // the heading of the flight coefficients
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   for (int i = 1; i <= kFlightItems; ++i) {
     coefficients.flightCoefficients[i] = file.ReadScore();
-    if (Failed(status)) return false;
+    if (status.FailureTaken()) return false;
   }
   SkipLine(file);
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   SkipLine(file);  // the heading of the build factor
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   coefficients.buildFactor = file.ReadScore();
   file.SkipToNextLine();
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   SkipLine(file);  // the heading of the flight factor
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   coefficients.flightFactor = file.ReadScore();
   file.SkipToNextLine();
-  return !Failed(status);
+  return !status.FailureTaken();
 }
 
 }  // namespace
 
 bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients) {
   file.OpenForReading(kCoefficientFileName);
-  if (Failed(status)) return false;
+  if (status.FailureTaken()) return false;
   const bool read = ReadGroups(file, status, coefficients);
   file.CloseTextFile();
   return read;

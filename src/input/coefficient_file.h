@@ -4,8 +4,8 @@
 #ifndef Q7R_INPUT_COEFFICIENT_FILE_H_
 #define Q7R_INPUT_COEFFICIENT_FILE_H_
 
-#include "input/text_input.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 

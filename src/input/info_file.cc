@@ -14,11 +14,9 @@ ShortText ReadInfoLine(InputTextFile& file) {
 
 }  // namespace
 
-void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName,
-                  CompetitionInfo& info) {
-  dataFileName.Assign(kInfoFileName);
-  file.OpenForReading(dataFileName.view());
-  if (status.Test() != 0) {
+void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info) {
+  file.OpenForReading(kInfoFileName);
+  if (status.TakeFailure() != 0) {
     info.titleLines[1].Assign("Semi-Scale Q7R-B Wettbewerb");
     info.titleLines[2].Clear();
     info.dateLabel.Assign("Datum ");
@@ -29,7 +27,7 @@ void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName
   info.dateLabel = ReadInfoLine(file);
   // A device failure while reading the lines is dropped here, so that the
   // score sheet that follows is written normally.
-  status.Test();
+  status.TakeFailure();
   file.CloseTextFile();
 }
 

@@ -3,20 +3,19 @@
 #ifndef Q7R_INPUT_INFO_FILE_H_
 #define Q7R_INPUT_INFO_FILE_H_
 
-#include "input/text_input.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 
 constexpr std::string_view kInfoFileName = "q7r_info.txt";
 
 // Fills the info from the file, or with the defaults when it cannot be
-// opened. Also leaves the info file's name in dataFileName. A device failure
+// opened. A device failure
 // while reading the three lines is cleared without a message: the texts read
 // before it stay and the rest are empty, so the score sheet after it is
 // written normally.
-void ReadInfoFile(InputTextFile& file, IoStatus& status, ShortText& dataFileName,
-                  CompetitionInfo& info);
+void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info);
 
 }  // namespace q7r
 

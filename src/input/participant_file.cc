@@ -48,15 +48,13 @@ class ParticipantReader {
   }
 
  private:
-  bool Failed() { return status_.Test() != 0; }
-
   // Any text before the colon is passed over, over line ends too. A failure
   // while searching counts as found; the end of the file (or an end mark)
   // means the field is missing.
   bool FindColon() {
     for (;;) {
       const char ch = file_.ReadCharacter();
-      if (Failed()) return true;
+      if (status_.FailureTaken()) return true;
       if (ch == ':') return true;
       if (ch == kEndMark) return false;
     }
@@ -67,10 +65,10 @@ class ParticipantReader {
   bool ReadTextField(ShortText& field) {
     if (!FindColon()) return false;
     std::string value(1, file_.ReadCharacter());
-    status_.Test();
+    status_.TakeFailure();
     value += file_.ReadLineText(kFieldLineLength);
     file_.SkipToNextLine();
-    if (Failed()) return false;
+    if (status_.FailureTaken()) return false;
     field.Assign(value);
     return true;
   }
@@ -82,7 +80,7 @@ class ParticipantReader {
     field = static_cast<std::int16_t>(
         static_cast<std::uint16_t>(static_cast<std::uint32_t>(file_.ReadIntegerValue()) & 0xFFFFU));
     if (skipRestOfLine) file_.SkipToNextLine();
-    return !Failed();
+    return !status_.FailureTaken();
   }
 
   // Looks at the first character of each following line for a "-". At the
@@ -94,13 +92,13 @@ class ParticipantReader {
     for (;;) {
       file_.SkipToNextLine();
       ch = file_.ReadCharacter();
-      if (Failed()) break;
+      if (status_.FailureTaken()) break;
       if (ch == '-') break;
       if (keyboard_.KeyWaiting(file_.AtPhysicalEnd())) break;
     }
     if (ch != '-') return false;
     file_.SkipToNextLine();
-    return !Failed();
+    return !status_.FailureTaken();
   }
 
   // The label is everything up to the first colon, over line ends too, kept
@@ -111,16 +109,16 @@ class ParticipantReader {
     for (;;) {
       const char ch = file_.ReadCharacter();
       if (ch != ':') label.Append(ch);
-      if (Failed()) break;
+      if (status_.FailureTaken()) break;
       if (ch == ':') break;
       if (keyboard_.KeyWaiting(label.full() && file_.AtPhysicalEnd())) break;
     }
   }
 
   bool EndItemLine() {
-    if (Failed()) return false;
+    if (status_.FailureTaken()) return false;
     file_.SkipToNextLine();
-    return !Failed();
+    return !status_.FailureTaken();
   }
 
   InputTextFile& file_;

@@ -5,9 +5,9 @@
 #ifndef Q7R_INPUT_PARTICIPANT_FILE_H_
 #define Q7R_INPUT_PARTICIPANT_FILE_H_
 
-#include "input/text_input.h"
-#include "platform/console.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/keyboard.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 

@@ -5,11 +5,18 @@
 #define Q7R_PLATFORM_PLATFORM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace q7r {
 
-using FileHandle = int;
+// An open file as the platform names it (a descriptor, a handle); kNoFile
+// stands for none.
+enum class FileHandle : std::intptr_t {};
+constexpr FileHandle kNoFile = FileHandle{-1};
+
+// Files are read and written in blocks of this size.
+constexpr std::size_t kFileBlockSize = 64 * 1024;
 
 struct LocalTime {
   int year = 0;
@@ -42,7 +49,7 @@ class Platform {
 
   // Shows UTF-8 text on the console. A console that cannot be written loses
   // the text; that is no failure of the run.
-  virtual void WriteConsole(std::string_view text) = 0;
+  virtual void WriteConsoleText(std::string_view text) = 0;
 
   virtual LocalTime Now() = 0;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/competition_data.h"
+#include "model/competition_data.h"
 
 namespace q7r {
 

@@ -19,13 +19,4 @@ void ReportHeader(TextWriter& file, const CompetitionInfo& info, const RunClock&
   }
 }
 
-void ReportFooter(TextWriter& file) {
-  file.WriteText(" --- Datenauswerteprogramm Q7R-B ---");
-  file.WriteLineEnd();
-  file.WriteText(" --- Q7R-B Entwicklerteam, freie Software ---");
-  file.WriteLineEnd();
-  file.WriteText(" --- https://q7r-b.example.org ---");
-  file.WriteLineEnd();
-}
-
 }  // namespace q7r

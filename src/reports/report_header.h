@@ -1,10 +1,9 @@
-// The lines that open every report, and the footer shared by the score
-// sheet and the results list.
+// The lines that open every report.
 #ifndef Q7R_REPORTS_REPORT_HEADER_H_
 #define Q7R_REPORTS_REPORT_HEADER_H_
 
-#include "reports/text_output.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/text_output.h"
 
 namespace q7r {
 
@@ -12,9 +11,6 @@ namespace q7r {
 // withDateTime, the date and time line and another empty line.
 void ReportHeader(TextWriter& file, const CompetitionInfo& info, const RunClock& clock,
                   bool withDateTime);
-
-// The program's name, the authors' notice and the web address.
-void ReportFooter(TextWriter& file);
 
 }  // namespace q7r
 

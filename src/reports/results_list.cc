@@ -3,6 +3,7 @@
 #include <string>
 
 #include "reports/fields.h"
+#include "reports/report_footer.h"
 #include "reports/report_header.h"
 #include "reports/score_field.h"
 

@@ -3,8 +3,8 @@
 #ifndef Q7R_REPORTS_RESULTS_LIST_H_
 #define Q7R_REPORTS_RESULTS_LIST_H_
 
-#include "reports/text_output.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/text_output.h"
 
 namespace q7r {
 

@@ -1,31 +1,16 @@
 // ScoreField: a real written with d decimals in a field of width w, as the
-// reports show every coefficient, mark and score. The digits are the exact
-// value's, produced here: the C library's long double output differs
-// between libraries.
+// reports show every coefficient, mark and score, from the exact value's
+// decimal digits.
 #ifndef Q7R_REPORTS_SCORE_FIELD_H_
 #define Q7R_REPORTS_SCORE_FIELD_H_
 
 #include <string>
 #include <string_view>
 
-#include "run/extended.h"
-#include "run/score.h"
+#include "numeric/extended.h"
+#include "numeric/score.h"
 
 namespace q7r {
-
-// The first 18 significant decimal digits of |value|, rounded to nearest
-// (a tie to the even digit), and the power of ten of the first digit. A
-// rounding that carries (9.99...95 to 10.0...0) raises the exponent.
-// For 0 the digits are empty and the exponent is 0.
-struct SignificantDigits {
-  char digits[18] = {};  // the first count of them; the rest stand for 0
-  int count = 0;
-  int exponent = 0;
-  std::string_view view() const {
-    return std::string_view(digits, static_cast<std::size_t>(count));
-  }
-};
-SignificantDigits EighteenDigits(Extended value);
 
 // Fixed form rounded half away from zero on those digits: "-" for any
 // negative sign (also a negative zero and a value that rounds to zero), the

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "reports/fields.h"
+#include "reports/report_footer.h"
 #include "reports/report_header.h"
 #include "reports/score_field.h"
-#include "scoring/build_scoring.h"
+#include "scoring/item_sum.h"
 
 namespace q7r {
 

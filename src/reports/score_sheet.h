@@ -4,8 +4,8 @@
 #ifndef Q7R_REPORTS_SCORE_SHEET_H_
 #define Q7R_REPORTS_SCORE_SHEET_H_
 
-#include "reports/text_output.h"
-#include "run/competition_data.h"
+#include "model/competition_data.h"
+#include "textio/text_output.h"
 
 namespace q7r {
 

@@ -1,5 +1,7 @@
 #include "scoring/build_scoring.h"
 
+#include "scoring/item_sum.h"
+
 namespace q7r {
 
 bool ComputeBuildScore(const CoefficientSet& coefficients, const CurrentMarks& marks,

@@ -4,7 +4,7 @@
 #ifndef Q7R_SCORING_BUILD_SCORING_H_
 #define Q7R_SCORING_BUILD_SCORING_H_
 
-#include "run/competition_data.h"
+#include "model/competition_data.h"
 
 namespace q7r {
 
@@ -12,17 +12,6 @@ namespace q7r {
 // False when a sum is too large for a Score; the entry is then unusable.
 bool ComputeBuildScore(const CoefficientSet& coefficients, const CurrentMarks& marks,
                        ParticipantEntry& entry);
-
-// One item's three marks summed in extended precision, judge 1 and 2 first.
-inline Extended MarkSum(Score judge1, Score judge2, Score judge3) {
-  return (judge1.Load() + judge2.Load()) + judge3.Load();
-}
-
-// The running sum after one more item: coefficient times the item's mark sum
-// added in extended precision, then stored. Nothing when it cannot be stored.
-inline std::optional<Score> AddItem(Score sum, Score coefficient, Extended markSum) {
-  return Score::Store(sum.Load() + coefficient.Load() * markSum);
-}
 
 }  // namespace q7r
 

@@ -1,12 +1,12 @@
 #include "scoring/flight_scoring.h"
 
-#include "scoring/build_scoring.h"
+#include "scoring/item_sum.h"
 
 namespace q7r {
 
 namespace {
 
-Score SelectFlightScore(Score r1, Score r2) { return r1 < r2 ? r2 : r1; }
+Score BetterOfTwo(Score r1, Score r2) { return r1 < r2 ? r2 : r1; }
 
 // The two highest of three round scores; which of equal rounds is left out
 // does not change their sum.
@@ -22,7 +22,7 @@ std::optional<Score> MeanOfBestTwo(Score r1, Score r2, Score r3) {
   }
   const auto both = Score::Store(first.Load() + second.Load());
   if (!both) return std::nullopt;
-  return Score::Store(both->Load() / Extended(2.0L));
+  return Score::Store(both->Load() / Extended(2));
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ bool ComputeFlightScore(const CoefficientSet& coefficients, const CurrentMarks& 
   if (roundCount <= 1) {
     entry.flightScore = r1;
   } else if (roundCount == 2) {
-    entry.flightScore = SelectFlightScore(r1, r2);
+    entry.flightScore = BetterOfTwo(r1, r2);
   } else {
     const auto mean = MeanOfBestTwo(r1, r2, r3);
     if (!mean) return false;

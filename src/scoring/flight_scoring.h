@@ -4,7 +4,7 @@
 #ifndef Q7R_SCORING_FLIGHT_SCORING_H_
 #define Q7R_SCORING_FLIGHT_SCORING_H_
 
-#include "run/competition_data.h"
+#include "model/competition_data.h"
 
 namespace q7r {
 

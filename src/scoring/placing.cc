@@ -14,13 +14,6 @@ bool RankedAhead(const ParticipantEntry& k, int kNumber, const ParticipantEntry&
 
 }  // namespace
 
-bool ComputeTotalScore(ParticipantEntry& entry) {
-  const auto total = Score::Store(entry.flightScore.Load() + entry.buildScore.Load());
-  if (!total) return false;
-  entry.totalScore = *total;
-  return true;
-}
-
 void AssignPlaces(ParticipantTable& participants, std::int16_t participantCount) {
   for (int j = 1; j <= participantCount; ++j) {
     std::int16_t place = 1;

@@ -1,15 +1,12 @@
-// The total score and the placing: participants ranked by total, then by
-// flight score, then by the lower participant number, so that every one of
-// them gets a distinct place 1..participantCount.
+// The placing: participants ranked by total, then by flight score, then by
+// the lower participant number, so that every one of them gets a distinct
+// place 1..participantCount.
 #ifndef Q7R_SCORING_PLACING_H_
 #define Q7R_SCORING_PLACING_H_
 
-#include "run/competition_data.h"
+#include "model/competition_data.h"
 
 namespace q7r {
-
-// totalScore := flightScore + buildScore. False when it cannot be stored.
-bool ComputeTotalScore(ParticipantEntry& entry);
 
 // Sets place of entries 1..participantCount by counting, for each, the
 // participants ranked ahead of it. Comparisons are exact: totals that print

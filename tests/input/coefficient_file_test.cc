@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
@@ -70,7 +70,7 @@ struct CoefficientReading {
     coefficients.buildFactor = Untouched();
     coefficients.flightFactor = Untouched();
   }
-  static Score Untouched() { return *Score::Store(kUntouched); }
+  static Score Untouched() { return *Score::Store(Extended::FromLongDouble(kUntouched)); }
 
   // Reads the set; the reader must close the file and leave no failure
   // pending on every path.
@@ -80,7 +80,7 @@ struct CoefficientReading {
   }
   bool ReadPresent() {
     const bool read = ReadCoefficientFile(file, status, coefficients);
-    EXPECT_EQ(status.Test(), 0);
+    EXPECT_EQ(status.TakeFailure(), 0);
     EXPECT_EQ(platform.openFiles(), 0);
     return read;
   }

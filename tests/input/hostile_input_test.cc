@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/run_control.h"
 #include "input/participant_file.h"
-#include "input/text_input.h"
-#include "platform/console.h"
-#include "platform/fake_platform.h"
-#include "run/run_control.h"
+#include "support/fake_platform.h"
 #include "support/run_process.h"
+#include "textio/console.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 namespace {
@@ -83,11 +83,11 @@ Reading ReadParticipant(const std::string& content) {
   Keyboard keyboard(platform, console);
   InputTextFile file(platform, status);
   file.OpenForReading("TEILN_01.dat");
-  EXPECT_EQ(status.Test(), 0);
+  EXPECT_EQ(status.TakeFailure(), 0);
   Reading reading;
   reading.read =
       ReadParticipantFile(file, status, keyboard, {reading.entry, reading.marks, reading.labels});
-  reading.statusAfter = status.Test();
+  reading.statusAfter = status.TakeFailure();
   reading.keyWaits = platform.keyWaits;
   reading.calls = platform.calls();
   EXPECT_EQ(platform.console, "");
@@ -270,11 +270,11 @@ TEST(HostileInputTest, NumbersLongerThanATokenAreCut) {
     IoStatus status;
     InputTextFile file(platform, status);
     file.OpenForReading("n.txt");
-    ASSERT_EQ(status.Test(), 0);
+    ASSERT_EQ(status.TakeFailure(), 0);
     for (const NumberStep& step : c.steps) {
       const long double value = step.real ? file.ReadScoreValue().value()
                                           : static_cast<long double>(file.ReadIntegerValue());
-      EXPECT_EQ(status.Test() != 0, step.fails);
+      EXPECT_EQ(status.TakeFailure() != 0, step.fails);
       if (!step.fails) {
         EXPECT_EQ(value, step.value);
       }
@@ -317,15 +317,15 @@ TEST(HostileInputTest, ExponentsAtTheEndsOfTheRange) {
     IoStatus status;
     InputTextFile file(platform, status);
     file.OpenForReading("n.txt");
-    ASSERT_EQ(status.Test(), 0);
+    ASSERT_EQ(status.TakeFailure(), 0);
     const long double extended = file.ReadScoreValue().value();
-    EXPECT_EQ(status.Test() == 0, c.extended.has_value());
+    EXPECT_EQ(status.TakeFailure() == 0, c.extended.has_value());
     // Within the few roundings of the power of ten, or exactly 0.
     if (c.extended) {
       EXPECT_LE(std::fabs(extended - *c.extended), std::fabs(*c.extended) * 0x1p-56L);
     }
     const Score score = file.ReadScore();
-    EXPECT_EQ(status.Test() == 0, c.score.has_value());
+    EXPECT_EQ(status.TakeFailure() == 0, c.score.has_value());
     const long double stored = score.Load().value();
     if (c.score) {
       EXPECT_LE(std::fabs(stored - *c.score), std::fabs(*c.score) * 0x1p-39L);

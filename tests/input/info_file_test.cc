@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
@@ -31,16 +31,14 @@ struct InfoReading {
     info.titleLines[1].Assign("alter Titel 1");
     info.titleLines[2].Assign("alter Titel 2");
     info.dateLabel.Assign("alt ");
-    dataFileName.Assign("TEILN_03.dat");
   }
 
   // content nullopt: there is no info file.
   InfoTexts Read(const std::optional<std::string>& content) {
     if (content) platform.files["q7r_info.txt"] = *content;
-    ReadInfoFile(file, status, dataFileName, info);
-    EXPECT_EQ(status.Test(), 0);
+    ReadInfoFile(file, status, info);
+    EXPECT_EQ(status.TakeFailure(), 0);
     EXPECT_EQ(platform.openFiles(), 0);
-    EXPECT_EQ(dataFileName.view(), "q7r_info.txt");
     return {std::string(info.titleLines[1].view()), std::string(info.titleLines[2].view()),
             std::string(info.dateLabel.view())};
   }
@@ -48,7 +46,6 @@ struct InfoReading {
   FakePlatform platform;
   IoStatus status;
   InputTextFile file{platform, status};
-  ShortText dataFileName;
   CompetitionInfo info;
 };
 
@@ -128,7 +125,6 @@ TEST(InfoFileTest, ReadFailureIsClearedAndTheRestIsEmpty) {
 TEST(InfoFileTest, EveryReadingReadsTheFileAnew) {
   InfoReading reading;
   EXPECT_EQ(reading.Read("Pokal\r\nNord\r\nStand\r\n"), (InfoTexts{"Pokal", "Nord", "Stand"}));
-  reading.dataFileName.Assign("TEILN_04.dat");
   EXPECT_EQ(reading.Read("Neu\r\n"), (InfoTexts{"Neu", "", ""}));
   reading.platform.files.erase("q7r_info.txt");
   EXPECT_EQ(reading.Read(std::nullopt), kDefaults);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
@@ -128,10 +128,10 @@ struct ParticipantReading {
   bool Read(const std::string& content) {
     platform.files["TEILN_01.dat"] = content;
     file.OpenForReading("TEILN_01.dat");
-    EXPECT_EQ(status.Test(), 0);
+    EXPECT_EQ(status.TakeFailure(), 0);
     const bool read = ReadParticipantFile(file, status, keyboard, {entry, marks, labels});
     // Every way out of the reader follows a test of the status.
-    EXPECT_EQ(status.Test(), 0);
+    EXPECT_EQ(status.TakeFailure(), 0);
     return read;
   }
 
@@ -146,7 +146,8 @@ struct ParticipantReading {
       const auto k = static_cast<std::size_t>(i - 1);
       labels.buildItemLabels[i].Assign(s.buildLabels[k]);
       for (int j = 1; j <= kJudges; ++j) {
-        marks.buildMarks[j][i] = *Score::Store(s.buildMarks[k][static_cast<std::size_t>(j - 1)]);
+        marks.buildMarks[j][i] = *Score::Store(
+            Extended::FromLongDouble(s.buildMarks[k][static_cast<std::size_t>(j - 1)]));
       }
     }
     for (int i = 1; i <= kFlightItems; ++i) {
@@ -155,7 +156,8 @@ struct ParticipantReading {
       std::size_t m = 0;
       for (int r = 1; r <= kRounds; ++r) {
         for (int j = 1; j <= kJudges; ++j) {
-          marks.flightMarks[r][j][i] = *Score::Store(s.flightMarks[k][m++]);
+          marks.flightMarks[r][j][i] =
+              *Score::Store(Extended::FromLongDouble(s.flightMarks[k][m++]));
         }
       }
     }

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended(x)); }
+Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
 
 const std::string kHead =
     " Pl  Nr  Name               Verein       Modell          Bau    Flug   Gesamt";
@@ -105,7 +105,7 @@ TEST_F(ResultsListTest, RowsInPlaceOrder) {
   EXPECT_EQ(expected[10].size(), 77U);
   EXPECT_EQ(expected[11].size(), 78U);
   EXPECT_EQ(Write(3), Join(expected));
-  EXPECT_EQ(status.Test(), 0);
+  EXPECT_EQ(status.TakeFailure(), 0);
 }
 
 TEST_F(ResultsListTest, ModeBlock) {
@@ -177,7 +177,7 @@ TEST_F(ResultsListTest, PendingFailureLeavesTheListEmpty) {
   status.Fail(io_code::kDiskFull);
   platform.files["Ergebnis.txt"] = "list of an earlier run";
   EXPECT_EQ(Write(1), "");
-  EXPECT_EQ(status.Test(), io_code::kDiskFull);
+  EXPECT_EQ(status.TakeFailure(), io_code::kDiskFull);
 }
 
 }  // namespace

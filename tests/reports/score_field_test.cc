@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "input/number_token.h"
+#include "numeric/decimal_digits.h"
+#include "numeric/number_token.h"
 
 namespace q7r {
 namespace {
@@ -47,7 +48,7 @@ TEST(ScoreFieldTest, FixedFormTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ScoreField(Extended(c.value), c.width, c.decimals), c.text);
+    EXPECT_EQ(ScoreField(Extended::FromLongDouble(c.value), c.width, c.decimals), c.text);
   }
 }
 
@@ -60,33 +61,36 @@ TEST(ScoreFieldTest, RoundsTheStoredScoreNotTheTextItWasReadFrom) {
 
 TEST(ScoreFieldTest, EighteenDigitsRoundToNearestWithTiesToEven) {
   // 2^63 + 1 = 9223372036854775809: the 19th digit 9 rounds up.
-  EXPECT_EQ(EighteenDigits(Extended(0x1p63L + 1.0L)).view(), "922337203685477581");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p63L + 1.0L)).view(), "922337203685477581");
   // 2^62 + 2 = 4611686018427387906: the 19th digit 6 rounds up.
-  EXPECT_EQ(EighteenDigits(Extended(0x1p62L + 2.0L)).view(), "461168601842738791");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p62L + 2.0L)).view(), "461168601842738791");
   // 1152921504606846976 + 5 ... a tie: 10^18 + 5 is exact in 64 bits.
-  EXPECT_EQ(EighteenDigits(Extended(1000000000000000005.0L)).view(), "100000000000000000");
-  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).view(), "100000000000000002");
-  EXPECT_EQ(EighteenDigits(Extended(1000000000000000015.0L)).exponent, 18);
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(1000000000000000005.0L)).view(),
+            "100000000000000000");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(1000000000000000015.0L)).view(),
+            "100000000000000002");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(1000000000000000015.0L)).exponent, 18);
   // 10^19 - 1 carries into 10^19.
-  const SignificantDigits carried = EighteenDigits(Extended(9999999999999999999.0L));
+  const SignificantDigits carried =
+      EighteenDigits(Extended::FromLongDouble(9999999999999999999.0L));
   EXPECT_EQ(carried.view(), "1");
   EXPECT_EQ(carried.exponent, 19);
-  EXPECT_EQ(EighteenDigits(Extended(0.0L)).view(), "");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0.0L)).view(), "");
 }
 
 TEST(ScoreFieldTest, ExponentFormFromTenToThe36) {
-  EXPECT_EQ(ScoreField(Extended(1.5e36L), 7, 1), " 1.50000000000000000E+0036");
-  EXPECT_EQ(ScoreField(Extended(-1e37L), 7, 1), "-1.00000000000000000E+0037");
-  EXPECT_EQ(ScoreField(Extended(0x1p126L), 7, 1), " 8.50705917302346159E+0037");
+  EXPECT_EQ(ScoreField(Extended::FromLongDouble(1.5e36L), 7, 1), " 1.50000000000000000E+0036");
+  EXPECT_EQ(ScoreField(Extended::FromLongDouble(-1e37L), 7, 1), "-1.00000000000000000E+0037");
+  EXPECT_EQ(ScoreField(Extended::FromLongDouble(0x1p126L), 7, 1), " 8.50705917302346159E+0037");
 }
 
 TEST(ScoreFieldTest, TinyAndHugeExtendedValuesAreExact) {
   // An extended product of two of the smallest Scores.
-  EXPECT_EQ(ScoreField(Extended(0x1p-256L), 7, 1), "    0.0");
-  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).exponent, -78);
-  EXPECT_EQ(EighteenDigits(Extended(0x1p-256L)).view(), "863616855509444463");
-  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).exponent, 301);
-  EXPECT_EQ(EighteenDigits(Extended(0x1p1000L)).view(), "107150860718626732");
+  EXPECT_EQ(ScoreField(Extended::FromLongDouble(0x1p-256L), 7, 1), "    0.0");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p-256L)).exponent, -78);
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p-256L)).view(), "863616855509444463");
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p1000L)).exponent, 301);
+  EXPECT_EQ(EighteenDigits(Extended::FromLongDouble(0x1p1000L)).view(), "107150860718626732");
 }
 
 // Values with a short exact decimal expansion take a shortcut; it must give
@@ -106,14 +110,14 @@ TEST(ScoreFieldTest, ShortcutAgreesWithTheDigitRule) {
     if (next() % 50 == 0) value = (next() % 2 == 0) ? 0.0L : -0.0L;
     const int decimals = static_cast<int>(next() % 8);
     const int width = static_cast<int>(next() % 12);
-    ASSERT_EQ(ScoreField(Extended(value), width, decimals),
-              ScoreFieldByDigits(Extended(value), width, decimals))
+    ASSERT_EQ(ScoreField(Extended::FromLongDouble(value), width, decimals),
+              ScoreFieldByDigits(Extended::FromLongDouble(value), width, decimals))
         << std::hexfloat << value << " " << width << " " << decimals;
   }
   for (const long double value : {9.96875L, 0.0625L, -0.03125L, 99.95L, 2.5L, -0.5L, 0.25L}) {
     for (int decimals = 0; decimals <= 18; ++decimals) {
-      ASSERT_EQ(ScoreField(Extended(value), 0, decimals),
-                ScoreFieldByDigits(Extended(value), 0, decimals))
+      ASSERT_EQ(ScoreField(Extended::FromLongDouble(value), 0, decimals),
+                ScoreFieldByDigits(Extended::FromLongDouble(value), 0, decimals))
           << value << " " << decimals;
     }
   }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended(x)); }
+Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
 
 // The two footer lines after the program's name, shared with the results list.
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
@@ -222,7 +222,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
   std::string text;
   for (const std::string& line : expected) text += line + "\r\n";
   EXPECT_EQ(Write(), text);
-  EXPECT_EQ(status.Test(), 0);
+  EXPECT_EQ(status.TakeFailure(), 0);
   EXPECT_EQ(platform.openFiles(), 0);
 }
 
@@ -372,7 +372,7 @@ TEST_F(ScoreSheetTest, BuildOnlyFlightTableShowsMarksAsRead) {
 TEST_F(ScoreSheetTest, PendingFailureLeavesTheSheetEmpty) {
   status.Fail(io_code::kInvalidNumber);
   EXPECT_EQ(Write(), "");
-  EXPECT_EQ(status.Test(), io_code::kInvalidNumber);
+  EXPECT_EQ(status.TakeFailure(), io_code::kInvalidNumber);
   // A sheet that cannot be created: nothing is written, and the close that
   // ends it leaves 103 pending for the walk to find.
   platform.FailCall(1, FakePlatform::Step::kCreate);
@@ -380,7 +380,7 @@ TEST_F(ScoreSheetTest, PendingFailureLeavesTheSheetEmpty) {
   data.sheetFileName.Assign("TEILN_05.out");
   WriteScoreSheet(file, data, 4);
   EXPECT_EQ(platform.files.count("TEILN_05.out"), 0U);
-  EXPECT_EQ(status.Test(), io_code::kNotOpen);
+  EXPECT_EQ(status.TakeFailure(), io_code::kNotOpen);
 }
 
 }  // namespace

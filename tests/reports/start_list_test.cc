@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
@@ -143,7 +143,7 @@ TEST_F(StartListTest, CreatedEvenWhileAFailureIsPending) {
   platform.files["TN_Liste.txt"] = "list of an earlier run";
   status.Fail(io_code::kDiskFull);
   EXPECT_EQ(Write({{1, "Hans Meier", "Piper J-3 Cub", 61}}), "");
-  EXPECT_EQ(status.Test(), io_code::kDiskFull);
+  EXPECT_EQ(status.TakeFailure(), io_code::kDiskFull);
 }
 
 }  // namespace

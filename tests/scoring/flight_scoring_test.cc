@@ -9,7 +9,7 @@
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended(x)); }
+Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
 long double Value(Score s) { return s.Load().value(); }
 
 class FlightScoringTest : public ::testing::Test {

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "scoring/total_score.h"
+
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended(x)); }
+Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
 
 TEST(TotalScoreTest, FlightPlusBuild) {
   struct Case {

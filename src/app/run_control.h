@@ -1,0 +1,22 @@
+// RunControl: the program's main sequence. Takes the judging mode and the
+// round count from the command line, has the coefficient file read, walks
+// the participant files TEILN_01.dat, TEILN_02.dat, ... in number order,
+// scoring each and writing its score sheet, then places the participants
+// and writes the results list and the start list. Owns every console text.
+#ifndef Q7R_APP_RUN_CONTROL_H_
+#define Q7R_APP_RUN_CONTROL_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace q7r {
+
+// arguments are the command-line arguments after the program's name.
+// Returns the exit status, which is 0 on every path.
+int RunControl(const std::vector<std::string>& arguments, Platform& platform);
+
+}  // namespace q7r
+
+#endif  // Q7R_APP_RUN_CONTROL_H_

@@ -1,0 +1,208 @@
+#include "numeric/decimal_digits.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace q7r {
+
+namespace {
+
+constexpr int kSignificantDigits = 18;
+
+// A nonnegative integer of any size, little-endian in base 2^32: just enough
+// to write the exact decimal expansion of an extended value.
+class BigInteger {
+ public:
+  explicit BigInteger(std::uint64_t value) {
+    words_.push_back(static_cast<std::uint32_t>(value));
+    words_.push_back(static_cast<std::uint32_t>(value >> 32U));
+    Trim();
+  }
+
+  void MultiplyBy(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& word : words_) {
+      const std::uint64_t product = static_cast<std::uint64_t>(word) * factor + carry;
+      word = static_cast<std::uint32_t>(product);
+      carry = product >> 32U;
+    }
+    if (carry != 0) words_.push_back(static_cast<std::uint32_t>(carry));
+  }
+
+  void ShiftLeft(int bits) {
+    for (; bits >= 31; bits -= 31) MultiplyBy(1U << 31U);
+    if (bits > 0) MultiplyBy(1U << static_cast<unsigned>(bits));
+  }
+
+  // The decimal digits, most significant first.
+  std::string Decimal() const {
+    std::vector<std::uint32_t> rest = words_;
+    std::string reversed;
+    while (!rest.empty()) {
+      std::uint64_t remainder = 0;
+      for (std::size_t i = rest.size(); i-- > 0;) {
+        const std::uint64_t current = (remainder << 32U) | rest[i];
+        rest[i] = static_cast<std::uint32_t>(current / 1000000000U);
+        remainder = current % 1000000000U;
+      }
+      while (!rest.empty() && rest.back() == 0) rest.pop_back();
+      for (int i = 0; i < 9; ++i) {
+        reversed.push_back(static_cast<char>('0' + remainder % 10));
+        remainder /= 10;
+        if (rest.empty() && remainder == 0) break;
+      }
+    }
+    return std::string(reversed.rbegin(), reversed.rend());
+  }
+
+ private:
+  void Trim() {
+    while (!words_.empty() && words_.back() == 0) words_.pop_back();
+  }
+  std::vector<std::uint32_t> words_;
+};
+
+// 5^0 .. 5^27, the powers of five that fit in 64 bits.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+  return powers;
+}();
+
+std::uint32_t PowerOfFive(int n) {
+  return static_cast<std::uint32_t>(kPowersOfFive[static_cast<std::size_t>(n)]);
+}
+
+// The exact decimal digits of m * 2^e as one 64-bit integer (m * 2^e for
+// e >= 0, m * 5^-e for e < 0, to be scaled by 10^e), when they fit: the
+// common case of marks, halves and sums, which then needs no big numbers.
+bool FitsInWord(std::uint64_t m, int e, std::uint64_t* digits) {
+  if (e >= 0) {
+    if (e >= 64 || (e > 0 && (m >> (64 - e)) != 0)) return false;
+    *digits = m << e;
+    return true;
+  }
+  if (-e >= static_cast<int>(kPowersOfFive.size())) return false;
+  const std::uint64_t power = kPowersOfFive[static_cast<std::size_t>(-e)];
+  if (m > std::numeric_limits<std::uint64_t>::max() / power) return false;
+  *digits = m * power;
+  return true;
+}
+
+// Rounds all the exact digits (the first of them not 0, their last place
+// 10^decimalShift) to the first 18, to nearest with a tie to even.
+SignificantDigits RoundToEighteen(const char* all, int count, int decimalShift) {
+  SignificantDigits result;
+  result.exponent = count - 1 + decimalShift;
+  result.count = std::min(count, kSignificantDigits);
+  std::memcpy(result.digits, all, static_cast<std::size_t>(result.count));
+  if (count > kSignificantDigits) {
+    const char next = all[kSignificantDigits];
+    bool roundUp = next > '5';
+    if (next == '5') {
+      const bool beyond =
+          std::any_of(all + kSignificantDigits + 1, all + count, [](char ch) { return ch != '0'; });
+      const bool odd = ((all[kSignificantDigits - 1] - '0') & 1) != 0;
+      roundUp = beyond || odd;
+    }
+    if (roundUp && IncrementLastPlace(result.digits, result.count)) {
+      result.digits[0] = '1';
+      result.count = 1;
+      ++result.exponent;
+    }
+  }
+  return result;
+}
+
+// |value| = significand * 2^binaryExponent with an odd 64-bit integer
+// significand (finite and nonzero values only).
+void OddSignificand(Extended value, std::uint64_t* significand, int* binaryExponent) {
+  const ExtendedParts parts = value.Decompose();
+  const int zeros = std::countr_zero(parts.significand);
+  *significand = parts.significand >> static_cast<unsigned>(zeros);
+  *binaryExponent = (parts.biasedExponent == 0 ? 1 : static_cast<int>(parts.biasedExponent)) -
+                    kExtendedBias - 63 + zeros;
+}
+
+// Whether the value is 0 (of either sign).
+bool IsZero(Extended value) {
+  const ExtendedParts parts = value.Decompose();
+  return parts.biasedExponent == 0 && parts.significand == 0;
+}
+
+constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
+
+}  // namespace
+
+bool IncrementLastPlace(char* digits, int count) {
+  for (int i = count; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  return true;
+}
+
+int DigitCount(std::uint64_t value) {
+  int count = 1;
+  for (value /= 10; value != 0; value /= 10) ++count;
+  return count;
+}
+
+void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
+  for (int i = count; i-- > 0;) {
+    text[*length + i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  *length += count;
+}
+
+bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
+  *places = 0;
+  *scaled = 0;
+  if (IsZero(value)) return true;
+  if (!value.IsFinite()) return false;
+  std::uint64_t significand = 0;
+  int binaryExponent = 0;
+  OddSignificand(value, &significand, &binaryExponent);
+  if (binaryExponent < -18) return false;
+  if (!FitsInWord(significand, binaryExponent, scaled) || *scaled >= kEighteenDigitLimit) {
+    return false;
+  }
+  *places = binaryExponent < 0 ? -binaryExponent : 0;
+  return true;
+}
+
+SignificantDigits EighteenDigits(Extended value) {
+  if (IsZero(value) || !value.IsFinite()) return SignificantDigits();
+  std::uint64_t significand = 0;
+  int binaryExponent = 0;
+  OddSignificand(value, &significand, &binaryExponent);
+  const int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
+  std::uint64_t small = 0;
+  if (FitsInWord(significand, binaryExponent, &small)) {
+    char digits[20];
+    int count = 0;
+    AppendDigits(small, DigitCount(small), digits, &count);
+    return RoundToEighteen(digits, count, decimalShift);
+  }
+  BigInteger exact(significand);
+  if (binaryExponent >= 0) {
+    exact.ShiftLeft(binaryExponent);
+  } else {
+    // m / 2^n = m * 5^n / 10^n; 5^13 is the largest power of five in 32 bits.
+    for (int n = -binaryExponent; n > 0; n -= 13) exact.MultiplyBy(PowerOfFive(n < 13 ? n : 13));
+  }
+  const std::string all = exact.Decimal();
+  return RoundToEighteen(all.data(), static_cast<int>(all.size()), decimalShift);
+}
+
+}  // namespace q7r

@@ -1,0 +1,14 @@
+#include "reports/report_footer.h"
+
+namespace q7r {
+
+void ReportFooter(TextWriter& file) {
+  file.WriteText(" --- Datenauswerteprogramm Q7R-B ---");
+  file.WriteLineEnd();
+  file.WriteText(" --- Q7R-B Entwicklerteam, freie Software ---");
+  file.WriteLineEnd();
+  file.WriteText(" --- https://q7r-b.example.org ---");
+  file.WriteLineEnd();
+}
+
+}  // namespace q7r

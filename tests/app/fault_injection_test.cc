@@ -1,0 +1,478 @@
+// Every I/O call of a small competition's run, made to fail in turn: each
+// run must end with status 0, leave the input files as they were, and end
+// the way the failing step calls for. The expected end is worked out from
+// the step alone (which file, which operation, at which byte of the file),
+// usually as the outcome of a run without failures on a folder changed to
+// match: a participant file that cannot be opened is a missing file, a
+// faulty one is reported like any faulty file, and so on.
+//
+// The fake platform hands out files in blocks of 7 bytes, and a failed read
+// delivers nothing: the bytes it would have delivered come with the next
+// read. So a failing read is a hiccup at one byte offset p of the file.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/run_control.h"
+#include "support/fake_platform.h"
+#include "support/run_process.h"
+
+namespace q7r {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Step = FakePlatform::Step;
+
+using q7r::testing::WithCrLf;
+
+// Line 1 has 13 characters, so with blocks of 7 bytes its CR ends the second
+// block and its LF begins the third: a read can fail exactly between them.
+const std::string kCoefficients = WithCrLf(
+    "Koeffizienten\n"
+    "10 10 10 10 10 10 10 10\n"
+    "Flugkoeffizienten\n"
+    "5 5 5 5 5 5 5\n"
+    "5 5 5 5 5 5\n"
+    "Baufaktor\n"
+    "1.5\n"
+    "Flugfaktor\n"
+    "1\n");
+
+const std::string kInfo = WithCrLf(
+    "Semi-Scale Meisterschaft\n"
+    "Flugplatz am See\n"
+    "Tag: \n");
+
+std::string Participant(const std::string& name, const std::string& club, int startNumber,
+                        const std::string& model, int channel, const std::string& marks) {
+  std::string text = "Name: " + name + "\nVerein: " + club +
+                     "\nStart-Nr: " + std::to_string(startNumber) + "\nModell: " + model +
+                     "\nKanal: " + std::to_string(channel) +
+                     "\nGer\x84usch: 82\n"
+                     "1. Baubewertung          Punktrichter 1    2    3\n"
+                     "-------------------------------------------------\n";
+  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ":    " + marks + "\n";
+  text +=
+      "\n2. Flugbewertung\n"
+      "-------------------------------------------------------\n";
+  for (int i = 1; i <= 13; ++i) {
+    text += "Flugfigur " + std::to_string(i) + ":  " + marks + " " + marks + " " + marks + "\n";
+  }
+  return WithCrLf(text);
+}
+
+Files Competition() {
+  return {
+      {"koeff.dat", kCoefficients},
+      {"q7r_info.txt", kInfo},
+      {"TEILN_01.dat",
+       Participant("Pilot Eins", "MFV Musterstadt", 1, "Hochdecker A", 35, "7 7.5 8")},
+      {"TEILN_02.dat", Participant("Pilotin Zwei", "LSV Beispiel", 2, "Tiefdecker", 40, "6 6 6.5")},
+      {"TEILN_03.dat", Participant("Pilot Drei", "MFC Nord", 3, "Doppeldecker", 61, "8 8.5 9")},
+  };
+}
+
+std::string DataName(int n) { return "TEILN_0" + std::to_string(n) + ".dat"; }
+std::string SheetName(int n) { return "TEILN_0" + std::to_string(n) + ".out"; }
+
+constexpr const char* kResults = "Ergebnis.txt";
+constexpr const char* kStartList = "TN_Liste.txt";
+const std::string kResultsConfirmation = " Endergebnisse im File Ergebnis.txt !\n";
+const std::string kStartListConfirmation = " Teilnehmer und Kanalbelegung in File TN_Liste.txt\n";
+
+// One I/O call of the run: its step, the file it concerns and, for a read,
+// how many bytes of that file were delivered before it.
+struct Call {
+  Step step;
+  std::string file;
+  std::size_t offset = 0;
+};
+
+class TracingPlatform : public FakePlatform {
+ public:
+  std::vector<Call> trace;
+
+  int OpenForReading(std::string_view name, FileHandle* handle) override {
+    trace.push_back({Step::kOpen, std::string(name)});
+    const int code = FakePlatform::OpenForReading(name, handle);
+    if (code == 0) Track(*handle, name);
+    return code;
+  }
+  int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                std::size_t* received) override {
+    trace.push_back({Step::kRead, names_[handle], delivered_[handle]});
+    const int code = FakePlatform::ReadBlock(handle, buffer, capacity, received);
+    delivered_[handle] += *received;
+    return code;
+  }
+  int CreateForWriting(std::string_view name, FileHandle* handle) override {
+    trace.push_back({Step::kCreate, std::string(name)});
+    const int code = FakePlatform::CreateForWriting(name, handle);
+    if (code == 0) Track(*handle, name);
+    return code;
+  }
+  int WriteBlock(FileHandle handle, const char* data, std::size_t size,
+                 std::size_t* written) override {
+    trace.push_back({Step::kWrite, names_[handle]});
+    return FakePlatform::WriteBlock(handle, data, size, written);
+  }
+  int Close(FileHandle handle) override {
+    trace.push_back({Step::kClose, names_[handle]});
+    return FakePlatform::Close(handle);
+  }
+
+ private:
+  void Track(FileHandle handle, std::string_view name) {
+    names_[handle] = std::string(name);
+    delivered_[handle] = 0;
+  }
+  std::map<FileHandle, std::string> names_;
+  std::map<FileHandle, std::size_t> delivered_;
+};
+
+struct Outcome {
+  std::string console;
+  Files reports;  // every file that is not an input file
+};
+
+Outcome Collect(const FakePlatform& platform, const Files& inputs) {
+  Outcome outcome{platform.console, {}};
+  for (const auto& [name, content] : platform.files) {
+    if (inputs.count(name) == 0) outcome.reports[name] = content;
+  }
+  return outcome;
+}
+
+// A run without failures on the folder.
+Outcome CleanRun(const Files& folder) {
+  FakePlatform platform;
+  platform.files = folder;
+  EXPECT_EQ(RunControl({"g", "3"}, platform), 0);
+  return Collect(platform, folder);
+}
+
+std::string Without(std::string text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  if (at != std::string::npos) text.erase(at, part.size());
+  return text;
+}
+
+// The report's header lines with other competition texts: the two centred
+// title lines and, where the report has one, the date line.
+std::string WithHeader(const std::string& report, const std::string& title1,
+                       const std::string& title2, bool withDate, const std::string& dateLabel) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < report.size();) {
+    const std::size_t end = report.find("\r\n", start);
+    lines.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  auto centred = [](const std::string& title) {
+    const int blanks = (75 - static_cast<int>(title.size())) / 2;
+    return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0U, ' ') + title;
+  };
+  lines.at(1) = centred(title1);
+  lines.at(2) = centred(title2);
+  if (withDate) lines.at(4) = " " + dateLabel + "  5. 3.2000  14: 5: 9 Uhr";
+  std::string result;
+  for (const std::string& line : lines) result += line + "\r\n";
+  return result;
+}
+
+struct InfoTexts {
+  std::string title1, title2, dateLabel;
+};
+
+// Where the header fields of a participant file stand: the first byte the
+// field's colon search looks at, the colon, and the CR ending its line.
+struct HeaderField {
+  std::size_t searchStart, colon, lineEnd;
+  bool text;  // name, club and model hold text; the others a number
+};
+
+std::vector<HeaderField> HeaderFields(const std::string& file) {
+  std::vector<HeaderField> fields;
+  std::size_t start = 0;
+  for (int field = 0; field < 6; ++field) {
+    const std::size_t colon = file.find(':', start);
+    const std::size_t lineEnd = file.find('\r', colon);
+    fields.push_back({start, colon, lineEnd, field == 0 || field == 1 || field == 3});
+    start = lineEnd + 2;
+  }
+  return fields;
+}
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inputs_ = Competition();
+    TracingPlatform platform;
+    platform.files = inputs_;
+    ASSERT_EQ(RunControl({"g", "3"}, platform), 0);
+    trace_ = platform.trace;
+    ASSERT_EQ(static_cast<int>(trace_.size()), platform.calls());
+    clean_ = Collect(platform, inputs_);
+    // The run evaluates all three participants and writes every report.
+    ASSERT_EQ(clean_.reports.size(), 5U);
+    ASSERT_NE(clean_.console.find(kStartListConfirmation), std::string::npos);
+  }
+
+  Files WithoutParticipantsFrom(int n) const {
+    Files folder = inputs_;
+    for (int m = n; m <= 3; ++m) folder.erase(DataName(m));
+    return folder;
+  }
+
+  // The coefficient file: its message, and no report at all.
+  Outcome CoefficientsNotRead() const {
+    return {clean_.console.substr(0, clean_.console.find(DataName(1))) +
+                " Koeffizientendatei existiert nicht !\n",
+            {}};
+  }
+
+  Outcome CoefficientReadFails(std::size_t p) {
+    const std::size_t lineEnd = kCoefficients.find('\r');
+    if (p == lineEnd + 1) {
+      // The read fails between the CR and the LF of line 1. That failure,
+      // found by the test after line 1, only leaves the build coefficients
+      // out; the next skip then takes the LF and the whole line of build
+      // coefficients, and the flight heading is skipped as such.
+      ++coverage_["coefficient line 1 LF"];
+      Files folder = inputs_;
+      const std::size_t line2 = lineEnd + 2;
+      folder["koeff.dat"].replace(line2, kCoefficients.find('\r', line2) - line2,
+                                  "0 0 0 0 0 0 0 0");
+      return CleanRun(folder);
+    }
+    // Within line 1 the failure leaves the build coefficients out too, but
+    // the next skip ends line 1 and the one after takes the build line, so
+    // the flight heading is read as a number and is none. Everywhere else a
+    // failing read is a failed step of the reading.
+    ++coverage_[p <= lineEnd ? "coefficient line 1" : "coefficient numbers"];
+    return CoefficientsNotRead();
+  }
+
+  Outcome ParticipantReadFails(int n, std::size_t p) {
+    const std::string& file = inputs_.at(DataName(n));
+    for (const HeaderField& field : HeaderFields(file)) {
+      if (!field.text || p < field.searchStart || p > field.colon + 1) continue;
+      // A failure in the colon search counts as the colon found: the value
+      // is the byte at p and the rest of its line. A failure on the byte
+      // after the colon is not looked at: the value is an end mark and the
+      // rest of the line. Either way the file is read without fault.
+      std::string value;
+      if (p <= field.colon) {
+        ++coverage_["participant colon search"];
+        value = file.substr(p, field.lineEnd - p);
+      } else {
+        ++coverage_["participant byte after colon"];
+        value = "\x1A" + file.substr(p, field.lineEnd - p);
+      }
+      // The same value, read without a failure from a line that begins with
+      // its colon.
+      Files folder = inputs_;
+      folder[DataName(n)].replace(field.searchStart, field.lineEnd - field.searchStart,
+                                  ":" + value);
+      return CleanRun(folder);
+    }
+    // Anywhere else the test after the step finds the failure and the file
+    // is faulty, as an empty file is.
+    ++coverage_["participant faulty"];
+    Files folder = WithoutParticipantsFrom(n + 1);
+    folder[DataName(n)] = "";
+    return CleanRun(folder);
+  }
+
+  // The score sheet of participant n (and, for the last one, the two lists)
+  // with the header from other info texts.
+  Outcome SheetWithInfo(int n, const InfoTexts& info) const {
+    Outcome expected = clean_;
+    std::string& sheet = expected.reports[SheetName(n)];
+    sheet = WithHeader(sheet, info.title1, info.title2, true, info.dateLabel);
+    if (n == 3) {
+      std::string& results = expected.reports[kResults];
+      results = WithHeader(results, info.title1, info.title2, true, info.dateLabel);
+      std::string& startList = expected.reports[kStartList];
+      startList = WithHeader(startList, info.title1, info.title2, false, "");
+    }
+    return expected;
+  }
+
+  // A read of the info file fails at p: what was read before stays, the
+  // rest is empty, and the failure is cleared.
+  InfoTexts InfoReadUpTo(std::size_t p) {
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    for (int line = 0; line < 3; ++line) {
+      const std::size_t end = kInfo.find('\r', start);
+      texts.push_back(p > start ? kInfo.substr(start, std::min(end, p) - start) : "");
+      start = end + 2;
+    }
+    ++coverage_[texts[2] == "Tag: " ? "info complete" : "info cut"];
+    return {texts[0], texts[1], texts[2]};
+  }
+
+  // Participant n's score sheet fails: the failure stays pending, so the
+  // next participant file counts as missing; participant n is counted.
+  Outcome SheetFails(int n, const std::optional<std::string>& sheet) {
+    Outcome expected = CleanRun(WithoutParticipantsFrom(n + 1));
+    if (sheet) {
+      expected.reports[SheetName(n)] = *sheet;
+    } else {
+      expected.reports.erase(SheetName(n));
+    }
+    return expected;
+  }
+
+  // A failure pending while a list is written silences the rest of it, the
+  // start list's content and the confirmations that are still to come.
+  Outcome ListFails(const std::string& list, const std::optional<std::string>& content) const {
+    Outcome expected = clean_;
+    expected.console = Without(expected.console, kStartListConfirmation);
+    if (list == kResults) {
+      expected.console = Without(expected.console, kResultsConfirmation);
+      expected.reports[kStartList] = "";
+    }
+    if (content) {
+      expected.reports[list] = *content;
+    } else {
+      expected.reports.erase(list);
+    }
+    return expected;
+  }
+
+  // The expected end of the run whose call k fails. A failing write with
+  // shortWrite writes only part of its block (prefix), as on a full disk.
+  Outcome Expected(std::size_t k, bool shortWrite, bool* prefixOnly) {
+    const Call& call = trace_.at(k - 1);
+    *prefixOnly = false;
+    int infoReading = 0;  // which reading of the info file call k belongs to
+    for (std::size_t i = 0; i < k; ++i) {
+      if (trace_[i].step == Step::kOpen && trace_[i].file == "q7r_info.txt") ++infoReading;
+    }
+    auto written = [&](const std::string& complete) -> std::optional<std::string> {
+      if (call.step == Step::kCreate) return std::nullopt;
+      if (call.step == Step::kClose) return complete;
+      *prefixOnly = shortWrite;
+      return shortWrite ? complete : "";
+    };
+
+    if (call.file == "koeff.dat") {
+      if (call.step == Step::kOpen) return CoefficientsNotRead();
+      if (call.step == Step::kRead) return CoefficientReadFails(call.offset);
+      // Every step was tested before the close; its failure stays pending
+      // and the first participant file then counts as missing.
+      return CleanRun(WithoutParticipantsFrom(1));
+    }
+    for (int n = 1; n <= 4; ++n) {
+      if (call.file == DataName(n)) {
+        if (call.step == Step::kOpen) return CleanRun(WithoutParticipantsFrom(n));
+        if (call.step == Step::kRead) return ParticipantReadFails(n, call.offset);
+        // The file was read without fault, but the close leaves a failure
+        // pending: the participant's line and scores are not shown, and
+        // the info file step's test takes the failure up, so the defaults
+        // stand in its score sheet.
+        Outcome expected = SheetWithInfo(n, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
+        const std::size_t name = expected.console.find(DataName(n)) + DataName(n).size();
+        expected.console.erase(name, expected.console.find('\n', name) + 1 - name);
+        return expected;
+      }
+      if (call.file == SheetName(n)) return SheetFails(n, written(clean_.reports.at(SheetName(n))));
+    }
+    if (call.file == "q7r_info.txt") {
+      if (call.step == Step::kOpen) {
+        return SheetWithInfo(infoReading, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
+      }
+      if (call.step == Step::kRead) return SheetWithInfo(infoReading, InfoReadUpTo(call.offset));
+      // The failures of the three lines are cleared before the close; the
+      // close's own failure stays pending through the score sheet, which
+      // is created but stays empty, and ends the walk at the next file.
+      return SheetFails(infoReading, std::string());
+    }
+    if (call.file == kResults || call.file == kStartList) {
+      return ListFails(call.file, written(clean_.reports.at(call.file)));
+    }
+    ADD_FAILURE() << "call " << k << " concerns an unexpected file " << call.file;
+    return clean_;
+  }
+
+  // Runs with call k failing; an empty text when the run ends as expected.
+  std::string Check(std::size_t k, bool shortWrite) {
+    FakePlatform platform;
+    platform.files = inputs_;
+    platform.FailCall(static_cast<int>(k), std::nullopt, shortWrite);
+    const int status = RunControl({"g", "3"}, platform);
+    bool prefixOnly = false;
+    const Outcome expected = Expected(k, shortWrite, &prefixOnly);
+    const Outcome actual = Collect(platform, inputs_);
+    const Call& call = trace_[k - 1];
+    const std::string where = "call " + std::to_string(k) + " (" + call.file +
+                              (shortWrite ? ", short write" : "") + "): ";
+    if (status != 0) return where + "exit status " + std::to_string(status);
+    for (const auto& [name, content] : inputs_) {
+      if (platform.files.at(name) != content) return where + name + " changed";
+    }
+    if (platform.openFiles() != 0) return where + "a file stayed open";
+    if (actual.console != expected.console) {
+      return where + "console\n" + actual.console + "\ninstead of\n" + expected.console;
+    }
+    std::set<std::string> names, expectedNames;
+    for (const auto& entry : actual.reports) names.insert(entry.first);
+    for (const auto& entry : expected.reports) expectedNames.insert(entry.first);
+    if (names != expectedNames) return where + "other reports were written";
+    for (const auto& [name, content] : expected.reports) {
+      const std::string& got = actual.reports.at(name);
+      if (prefixOnly && name == call.file) {
+        if (got.size() >= content.size() || content.compare(0, got.size(), got) != 0) {
+          return where + name + " is not cut short";
+        }
+      } else if (got != content) {
+        return where + name + " differs";
+      }
+    }
+    return "";
+  }
+
+  Files inputs_;
+  std::vector<Call> trace_;
+  Outcome clean_;
+  std::map<std::string, int> coverage_;
+};
+
+TEST_F(FaultInjectionTest, EveryFailingCallEndsAsItsStepDemands) {
+  std::vector<std::string> problems;
+  for (std::size_t k = 1; k <= trace_.size(); ++k) {
+    const std::string problem = Check(k, false);
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  for (std::size_t i = 0; i < problems.size() && i < 8; ++i) ADD_FAILURE() << problems[i];
+  EXPECT_EQ(problems.size(), 0U);
+  // The fixture reaches every kind of failure the rules above tell apart.
+  for (const char* kind : {"coefficient line 1 LF", "coefficient line 1", "coefficient numbers",
+                           "participant colon search", "participant byte after colon",
+                           "participant faulty", "info complete", "info cut"}) {
+    EXPECT_GT(coverage_[kind], 0) << kind;
+  }
+}
+
+TEST_F(FaultInjectionTest, EveryShortWriteEndsAsAFullDisk) {
+  std::vector<std::string> problems;
+  int writes = 0;
+  for (std::size_t k = 1; k <= trace_.size(); ++k) {
+    if (trace_[k - 1].step != Step::kWrite) continue;
+    ++writes;
+    const std::string problem = Check(k, true);
+    if (!problem.empty()) problems.push_back(problem);
+  }
+  for (std::size_t i = 0; i < problems.size() && i < 8; ++i) ADD_FAILURE() << problems[i];
+  EXPECT_EQ(problems.size(), 0U);
+  EXPECT_EQ(writes, 5);  // three score sheets and two lists, one block each
+}
+
+}  // namespace
+}  // namespace q7r

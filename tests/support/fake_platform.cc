@@ -1,0 +1,85 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace q7r {
+
+namespace {
+constexpr int kLookLimit = 1000000;
+}  // namespace
+
+bool FakePlatform::Fails(Step step) {
+  ++calls_;
+  if (failStep_ && *failStep_ != step) return false;
+  ++stepCalls_;
+  return stepCalls_ == failAt_;
+}
+
+int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
+  if (Fails(Step::kOpen)) return EACCES;
+  auto found = files.find(std::string(name));
+  if (found == files.end()) return ENOENT;
+  *handle = static_cast<FileHandle>(nextHandle_++);
+  open_[*handle] = OpenFile{found->first, false, 0};
+  return 0;
+}
+
+int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                            std::size_t* received) {
+  *received = 0;
+  if (Fails(Step::kRead)) return EIO;
+  OpenFile& file = open_.at(handle);
+  const std::string& content = files.at(file.name);
+  const std::size_t count =
+      std::min({capacity, blockSize, content.size() - std::min(content.size(), file.position)});
+  if (count > 0) std::memcpy(buffer, content.data() + file.position, count);
+  file.position += count;
+  *received = count;
+  return 0;
+}
+
+int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
+  if (Fails(Step::kCreate)) return EACCES;
+  const std::string key(name);
+  files[key].clear();
+  created.push_back(key);
+  *handle = static_cast<FileHandle>(nextHandle_++);
+  open_[*handle] = OpenFile{key, true, 0};
+  return 0;
+}
+
+int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
+                             std::size_t* written) {
+  *written = 0;
+  std::size_t count = size;
+  if (Fails(Step::kWrite)) {
+    if (!shortWrite_) return ENOSPC;
+    count = size / 2;
+  }
+  files.at(open_.at(handle).name).append(data, count);
+  *written = count;
+  return 0;
+}
+
+int FakePlatform::Close(FileHandle handle) {
+  open_.erase(handle);
+  if (Fails(Step::kClose)) return EIO;
+  return 0;
+}
+
+bool FakePlatform::KeyPressed(bool mayBlock) {
+  if (mayBlock) {
+    ++keyWaits;
+    keyPressed = true;
+  } else if (++keyLooks > kLookLimit) {
+    // A search that keeps looking but never waits would spin for ever on a
+    // real keyboard: make it a test failure instead of a hang.
+    throw std::runtime_error("the reader looked for a key a million times without waiting");
+  }
+  return keyPressed;
+}
+
+}  // namespace q7r

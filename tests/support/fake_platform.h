@@ -1,0 +1,73 @@
+// An in-memory platform for tests: files in a map, the console captured as
+// text, a fixed clock, a scripted keyboard, and failures on demand.
+#ifndef Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
+#define Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace q7r {
+
+class FakePlatform : public Platform {
+ public:
+  enum class Step { kOpen, kRead, kCreate, kWrite, kClose };
+
+  std::map<std::string, std::string> files;
+  std::string console;
+  LocalTime now{2000, 3, 5, 14, 5, 9};
+  // The key is pressed before the run starts.
+  bool keyPressed = false;
+  int keyWaits = 0;           // how often the run waited for a key
+  int keyLooks = 0;           // how often it looked without waiting
+  std::size_t blockSize = 7;  // small blocks exercise the block edges
+
+  // Makes the n-th call (counting from 1) of the I/O steps fail; with
+  // onlyStep, only calls of that step are counted. A failing write can
+  // instead come back short, as on a full disk.
+  void FailCall(int n, std::optional<Step> onlyStep = std::nullopt, bool shortWrite = false) {
+    failAt_ = n;
+    failStep_ = onlyStep;
+    shortWrite_ = shortWrite;
+    stepCalls_ = 0;
+  }
+  int calls() const { return calls_; }
+  std::vector<std::string> created;  // names of every file created, in order
+
+  int OpenForReading(std::string_view name, FileHandle* handle) override;
+  int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                std::size_t* received) override;
+  int CreateForWriting(std::string_view name, FileHandle* handle) override;
+  int WriteBlock(FileHandle handle, const char* data, std::size_t size,
+                 std::size_t* written) override;
+  int Close(FileHandle handle) override;
+  void WriteConsoleText(std::string_view text) override { console.append(text); }
+  LocalTime Now() override { return now; }
+  bool KeyPressed(bool mayBlock) override;
+
+  // How many files are open at this moment.
+  int openFiles() const { return static_cast<int>(open_.size()); }
+
+ private:
+  struct OpenFile {
+    std::string name;
+    bool writing = false;
+    std::size_t position = 0;
+  };
+  bool Fails(Step step);
+
+  std::map<FileHandle, OpenFile> open_;
+  std::intptr_t nextHandle_ = 3;
+  int calls_ = 0;
+  int failAt_ = 0;
+  std::optional<Step> failStep_;
+  bool shortWrite_ = false;
+  int stepCalls_ = 0;
+};
+
+}  // namespace q7r
+
+#endif  // Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
