@@ -1,6 +1,7 @@
 #include "textio/text_input.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "numeric/number_token.h"
@@ -16,10 +17,19 @@ constexpr std::size_t kRealTokenLimit = 64;
 // separators that may stand between numbers.
 bool EndsToken(char ch) { return static_cast<unsigned char>(ch) <= 0x20; }
 
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0; byte <= 0x20; ++byte) table[byte] = byte != 0x1A;
+  return table;
+}();
+bool IsSeparator(char ch) { return kSeparators[static_cast<unsigned char>(ch)]; }
+
 }  // namespace
 
 InputTextFile::InputTextFile(Platform& platform, IoStatus& status)
-    : platform_(platform), status_(status), buffer_(new char[kFileBlockSize]) {}
+    : platform_(platform), status_(status), buffer_(new char[kFileBlockSize + 1]) {
+  SetBlock(0);
+}
 
 InputTextFile::~InputTextFile() {
   if (handle_ != kNoFile) platform_.Close(handle_);
@@ -27,7 +37,7 @@ InputTextFile::~InputTextFile() {
 
 void InputTextFile::OpenForReading(std::string_view name) {
   if (handle_ != kNoFile) CloseTextFile();
-  position_ = filled_ = 0;
+  SetBlock(0);
   endReached_ = false;
   FileHandle handle = kNoFile;
   const int code = platform_.OpenForReading(name, &handle);
@@ -45,13 +55,13 @@ void InputTextFile::CloseTextFile() {
   }
   const int code = platform_.Close(handle_);
   handle_ = kNoFile;
-  position_ = filled_ = 0;
+  SetBlock(0);
   endReached_ = false;
   if (code != 0) status_.Fail(code);
 }
 
 bool InputTextFile::Refill() {
-  position_ = filled_ = 0;
+  SetBlock(0);
   if (endReached_) return false;
   std::size_t received = 0;
   const int code = platform_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
@@ -63,7 +73,7 @@ bool InputTextFile::Refill() {
     endReached_ = true;
     return false;
   }
-  filled_ = received;
+  SetBlock(received);
   return true;
 }
 
@@ -95,27 +105,47 @@ void InputTextFile::SkipToNextLine() {
   }
 }
 
-std::size_t InputTextFile::ReadToken(std::size_t maxLength, char* token) {
+std::string_view InputTextFile::ReadToken(std::size_t maxLength, char* collected) {
+  // The separators in front of the token. The mark behind the block stops
+  // the scan there at the latest.
+  const char* at = nullptr;
   for (;;) {
-    if (!HasByte()) return 0;
-    const char ch = buffer_[position_];
-    if (ch == kEndMark) return 0;
-    if (!EndsToken(ch)) break;
-    ++position_;
+    at = buffer_.get() + position_;
+    while (IsSeparator(*at)) ++at;
+    position_ = static_cast<std::size_t>(at - buffer_.get());
+    if (position_ < filled_) break;
+    if (!Refill()) return {};
   }
+  if (*at == kEndMark) return {};
+  // The token itself. One that lies whole in the block is looked at where it
+  // stands; one that a block edge cuts is collected.
   std::size_t length = 0;
-  while (length < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
-    token[length++] = buffer_[position_++];
+  for (;;) {
+    char* const start = buffer_.get() + position_;
+    char* const limit = start + std::min(filled_ - position_, maxLength - length);
+    // A mark at the limit stops the scan there; the byte it covers is put
+    // back at once.
+    const char covered = *limit;
+    *limit = kEndMark;
+    at = start;
+    while (!EndsToken(*at)) ++at;
+    *limit = covered;
+    const auto taken = static_cast<std::size_t>(at - start);
+    position_ += taken;
+    const bool complete = at < limit || length + taken == maxLength;
+    if (complete && length == 0) return std::string_view(start, taken);
+    std::copy(start, start + taken, collected + length);
+    length += taken;
+    if (complete || !HasByte()) return std::string_view(collected, length);
   }
-  return length;
 }
 
 std::int32_t InputTextFile::ReadIntegerValue() {
   if (!CanRead()) return 0;
-  char token[kIntegerTokenLimit];
-  const std::size_t length = ReadToken(kIntegerTokenLimit, token);
-  if (length == 0) return 0;
-  const std::optional<std::int32_t> value = ParseIntegerToken(std::string_view(token, length));
+  char collected[kIntegerTokenLimit];
+  const std::string_view token = ReadToken(kIntegerTokenLimit, collected);
+  if (token.empty()) return 0;
+  const std::optional<std::int32_t> value = ParseIntegerToken(token);
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return 0;
@@ -125,10 +155,10 @@ std::int32_t InputTextFile::ReadIntegerValue() {
 
 Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return Extended();
-  char token[kRealTokenLimit];
-  const std::size_t length = ReadToken(kRealTokenLimit, token);
-  if (length == 0) return Extended();
-  const std::optional<Extended> value = ParseRealToken(std::string_view(token, length));
+  char collected[kRealTokenLimit];
+  const std::string_view token = ReadToken(kRealTokenLimit, collected);
+  if (token.empty()) return Extended();
+  const std::optional<Extended> value = ParseRealToken(token);
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return Extended();

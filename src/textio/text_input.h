@@ -68,11 +68,20 @@ class InputTextFile {
   }
   // Reads the next block; false at the end of the file or on a failure.
   bool Refill();
+  // The block now holds count bytes, read from its start on. An end mark
+  // stands behind them, which is not part of the file: scans stop there
+  // without a test of the position at every byte.
+  void SetBlock(std::size_t count) {
+    position_ = 0;
+    filled_ = count;
+    buffer_[count] = kEndMark;
+  }
   // Whether a byte is there to look at, reading a block if needed.
   bool HasByte() { return position_ < filled_ || Refill(); }
-  // Skips separators and takes the next token of at most maxLength bytes;
-  // gives its length, 0 when the file ends (or 0x1A comes) first.
-  std::size_t ReadToken(std::size_t maxLength, char* token);
+  // Skips separators and takes the next token of at most maxLength bytes,
+  // empty when the file ends (or 0x1A comes) first. The token is seen in
+  // the block or in collected, and only until the next read.
+  std::string_view ReadToken(std::size_t maxLength, char* collected);
 
   Platform& platform_;
   IoStatus& status_;
