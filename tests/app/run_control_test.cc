@@ -261,7 +261,7 @@ TEST_F(RunControlTest, FirstParticipantFileMissingGivesListsWithoutRows) {
                "\n"
                " --- Datenauswerteprogramm Q7R-B ---\n"
                " --- Q7R-B Entwicklerteam, freie Software ---\n"
-               " --- https://q7r-b.example.org ---\n"));
+               " --- Quelltext und Anleitung liegen dem Programm bei ---\n"));
   EXPECT_EQ(platform.files["TN_Liste.txt"],
             WithCrLf("\n" + blanks + "\n" + blanks +
                      "\n"
