@@ -133,7 +133,7 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
       " Teilnehmerdaten in den Dateien TEIL_nn.DAT\n";
   AddParticipants(1);
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {}, {""}, {"", "3"}, {"gb"}, {"b3"}, {"gg", "3"}, {"\xC3\xA4", "3"}}) {
+           {}, {""}, {"", "3"}, {"gb"}, {"b3"}, {"gg", "3"}, {"\xC3\xA4", "3"}, {"--help"}}) {
     RecordingPlatform fresh;
     fresh.files = platform.files;
     EXPECT_EQ(RunControl(arguments, fresh), 0);
@@ -199,6 +199,9 @@ TEST_F(RunControlTest, RoundCountIsLimitedToZeroToThree) {
       // A third argument is ignored.
       {{"g", "2", "1"}, "   24.0   78.0  102.0", " Gesamtwertung nach 2" + rounds},
       {{"g", "2", "x", "y"}, "   24.0   78.0  102.0", " Gesamtwertung nach 2" + rounds},
+      // Swapped arguments: the digit is a mode of neither judging and the
+      // letter counts as 3 rounds; every score is 0, and nothing warns.
+      {{"3", "g"}, "    0.0    0.0    0.0", "||"},
   };
   for (const Case& c : cases) {
     RecordingPlatform fresh;
