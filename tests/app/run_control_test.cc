@@ -132,8 +132,16 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
       " n: Anzahl Flugdurchg\xC3\xA4nge\n"
       " Teilnehmerdaten in den Dateien TEIL_nn.DAT\n";
   AddParticipants(1);
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {}, {""}, {"", "3"}, {"gb"}, {"b3"}, {"gg", "3"}, {"\xC3\xA4", "3"}, {"--help"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{},
+                                             {""},
+                                             {"", "3"},
+                                             {"gb"},
+                                             {"b3"},
+                                             {"gg", "3"},
+                                             {"\xC3\xA4", "3"},
+                                             {"--help"},
+                                             {"-h"}}) {
     RecordingPlatform fresh;
     fresh.files = platform.files;
     EXPECT_EQ(RunControl(arguments, fresh), 0);
