@@ -52,12 +52,9 @@ class ParticipantReader {
   // while searching counts as found; the end of the file (or an end mark)
   // means the field is missing.
   bool FindColon() {
-    for (;;) {
-      const char ch = file_.ReadCharacter();
-      if (status_.FailureTaken()) return true;
-      if (ch == ':') return true;
-      if (ch == kEndMark) return false;
-    }
+    const char ch = file_.ReadThrough(':');
+    if (status_.FailureTaken()) return true;
+    return ch == ':';
   }
 
   // The value is the character right after the colon (usually a blank)
@@ -112,6 +109,10 @@ class ParticipantReader {
       if (status_.FailureTaken()) break;
       if (ch == ':') break;
       if (keyboard_.KeyWaiting(label.full() && file_.AtPhysicalEnd())) break;
+      // A full label takes no more characters: the rest up to its colon is
+      // passed over in one go. Until the end of the file no wait can come,
+      // so the key test would give the same answer at every one of them.
+      if (label.full() && file_.SkipPast(':')) break;
     }
   }
 

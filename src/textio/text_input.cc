@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "numeric/number_token.h"
@@ -23,6 +24,22 @@ constexpr std::array<bool, 256> kSeparators = [] {
   return table;
 }();
 bool IsSeparator(char ch) { return kSeparators[static_cast<unsigned char>(ch)]; }
+
+// The first byte from `from` on that is a or b, or end. The block is
+// searched a stretch at a time, so that the work stays in proportion to the
+// bytes passed over, however rare either byte is.
+const char* FindEither(const char* from, const char* end, char a, char b) {
+  constexpr std::size_t kStretch = 512;
+  for (const char* at = from; at < end; at += kStretch) {
+    const std::size_t count = std::min(kStretch, static_cast<std::size_t>(end - at));
+    const auto* hit = static_cast<const char*>(std::memchr(at, a, count));
+    const auto* other = static_cast<const char*>(
+        std::memchr(at, b, hit != nullptr ? static_cast<std::size_t>(hit - at) : count));
+    if (other != nullptr) return other;
+    if (hit != nullptr) return hit;
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -95,14 +112,43 @@ std::string InputTextFile::ReadLineText(std::size_t maxLength) {
 void InputTextFile::SkipToNextLine() {
   if (!CanRead()) return;
   while (HasByte()) {
-    const char ch = buffer_[position_];
-    if (ch == kEndMark) return;
+    const char* const end = buffer_.get() + filled_;
+    const char* const found = FindEither(buffer_.get() + position_, end, '\r', kEndMark);
+    position_ = static_cast<std::size_t>(found - buffer_.get());
+    if (found == end) continue;
+    if (*found == kEndMark) return;
     ++position_;
-    if (ch == '\r') {
-      if (HasByte() && buffer_[position_] == '\n') ++position_;
-      return;
+    if (HasByte() && buffer_[position_] == '\n') ++position_;
+    return;
+  }
+}
+
+char InputTextFile::ReadThrough(char stop) {
+  if (!CanRead()) return kEndMark;
+  while (HasByte()) {
+    const char* const end = buffer_.get() + filled_;
+    const char* const found = FindEither(buffer_.get() + position_, end, stop, kEndMark);
+    position_ = static_cast<std::size_t>(found - buffer_.get());
+    if (found != end) {
+      ++position_;
+      return *found;
     }
   }
+  return kEndMark;
+}
+
+bool InputTextFile::SkipPast(char stop) {
+  if (!CanRead()) return false;
+  while (HasByte()) {
+    const char* const start = buffer_.get() + position_;
+    const auto* found = static_cast<const char*>(std::memchr(start, stop, filled_ - position_));
+    if (found != nullptr) {
+      position_ = static_cast<std::size_t>(found - buffer_.get()) + 1;
+      return true;
+    }
+    position_ = filled_;
+  }
+  return false;
 }
 
 std::string_view InputTextFile::ReadToken(std::size_t maxLength, char* collected) {

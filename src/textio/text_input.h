@@ -46,6 +46,14 @@ class InputTextFile {
   std::string ReadLineText(std::size_t maxLength);
   // Past the next CR (and an LF right after it); stops in front of 0x1A.
   void SkipToNextLine();
+  // Reads on as ReadCharacter would, up to and including the first byte
+  // that is stop or 0x1A, and gives that byte; 0x1A when the file ends (or
+  // a failure comes) first.
+  char ReadThrough(char stop);
+  // Reads on up to and including the first byte that is stop, passing over
+  // every other byte, 0x1A too; false when the file ends (or a failure
+  // comes) first.
+  bool SkipPast(char stop);
   // The next number token, 0 when the file ends before one.
   std::int32_t ReadIntegerValue();
   Extended ReadScoreValue();
