@@ -10,7 +10,7 @@ namespace {
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Any integer of up to 18 decimal digits is below 2^63.
-constexpr int kExactDigits = 18;
+constexpr int kExactDigits = kPlainDigitLimit;
 
 int HexDigitValue(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -62,6 +62,12 @@ Extended PowerOfTen(std::uint32_t n) {
 }
 
 }  // namespace
+
+Extended PlainDecimalValue(std::uint64_t digits, int fractionDigits) {
+  const Extended number(static_cast<std::int64_t>(digits));
+  if (fractionDigits == 0) return number;
+  return number / PowerOfTen(static_cast<std::uint32_t>(fractionDigits));
+}
 
 std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
   std::size_t at = 0;
@@ -131,7 +137,13 @@ std::optional<Extended> ParseRealToken(std::string_view token) {
     }
   }
   if (!mantissa) return std::nullopt;
-  if (smallDigits < kExactDigits) number = Extended(small);
+  if (smallDigits < kExactDigits) {
+    if (at == token.size()) {
+      const Extended plain = PlainDecimalValue(static_cast<std::uint64_t>(small), fractionDigits);
+      return negative ? -plain : plain;
+    }
+    number = Extended(small);
+  }
   std::int32_t exponent = 0;
   if (at < token.size()) {
     if (token[at] != 'E' && token[at] != 'e') return std::nullopt;

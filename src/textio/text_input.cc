@@ -199,8 +199,43 @@ std::int32_t InputTextFile::ReadIntegerValue() {
   return *value;
 }
 
+bool InputTextFile::ReadPlainDecimal(Extended* value) {
+  const char* at = buffer_.get() + position_;
+  while (IsSeparator(*at)) ++at;
+  position_ = static_cast<std::size_t>(at - buffer_.get());
+  const char* const start = at;
+  std::uint64_t digits = 0;  // wraps only where count is too large anyway
+  int count = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (;; ++at) {
+    const char ch = *at;
+    if (ch >= '0' && ch <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
+      ++count;
+      if (point) ++fractionDigits;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // The token must end in the block (the mark behind it does not count), be
+  // no longer than a token may be, and have few enough digits.
+  const auto length = static_cast<std::size_t>(at - start);
+  if (length == 0 || !EndsToken(*at) || at == buffer_.get() + filled_ || length > kRealTokenLimit ||
+      count > kPlainDigitLimit) {
+    return false;
+  }
+  position_ += length;
+  *value = PlainDecimalValue(digits, fractionDigits);
+  return true;
+}
+
 Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return Extended();
+  Extended plain;
+  if (ReadPlainDecimal(&plain)) return plain;
   char collected[kRealTokenLimit];
   const std::string_view token = ReadToken(kRealTokenLimit, collected);
   if (token.empty()) return Extended();

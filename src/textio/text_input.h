@@ -90,6 +90,10 @@ class InputTextFile {
   // empty when the file ends (or 0x1A comes) first. The token is seen in
   // the block or in collected, and only until the next read.
   std::string_view ReadToken(std::size_t maxLength, char* collected);
+  // The common mark, a plain decimal (PlainDecimalValue) standing whole in
+  // the block, read in one pass over its bytes; false for any other token,
+  // of which only the separators in front have then been passed over.
+  bool ReadPlainDecimal(Extended* value);
 
   Platform& platform_;
   IoStatus& status_;
