@@ -104,6 +104,7 @@ class ParticipantReader {
   void ReadLabel(ShortText& label) {
     label.Clear();
     for (;;) {
+      if (!label.full() && TakeBufferedLabel(label)) return;
       const char ch = file_.ReadCharacter();
       if (ch != ':') label.Append(ch);
       if (status_.FailureTaken()) break;
@@ -114,6 +115,30 @@ class ParticipantReader {
       // so the key test would give the same answer at every one of them.
       if (label.full() && file_.SkipPast(':')) break;
     }
+  }
+
+  // The label search's steps over the characters that stand in the block,
+  // each with its key test, until the label is full; true when the search
+  // has ended. Only the physical end of the file can make a step wait, and
+  // a byte in the block is never there.
+  bool TakeBufferedLabel(ShortText& label) {
+    const std::string_view bytes = file_.Buffered();
+    std::size_t taken = 0;
+    bool ended = false;
+    while (taken < bytes.size() && !label.full()) {
+      const char ch = bytes[taken++];
+      if (ch == ':') {
+        ended = true;
+        break;
+      }
+      label.Append(ch);
+      if (keyboard_.KeyWaiting(false)) {
+        ended = true;
+        break;
+      }
+    }
+    file_.Consume(taken);
+    return ended;
   }
 
   bool EndItemLine() {

@@ -67,6 +67,8 @@ class BigInteger {
   std::vector<std::uint32_t> words_;
 };
 
+constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
+
 // 5^0 .. 5^27, the powers of five that fit in 64 bits.
 constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
   std::array<std::uint64_t, 28> powers{};
@@ -138,8 +140,6 @@ bool IsFinite(const ExtendedParts& parts) {
   return parts.biasedExponent != kExtendedMaxBiasedExponent;
 }
 
-constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
-
 }  // namespace
 
 bool IncrementLastPlace(char* digits, int count) {
@@ -179,6 +179,14 @@ char* PutDigits(std::uint64_t value, int count, char* out) {
 }
 
 bool ShortDecimal(const ExtendedParts& parts, std::uint64_t* scaled, int* places) {
+  // The largest odd significand m for which m * 5^n stays below 10^18.
+  static constexpr std::array<std::uint64_t, 19> kLargestFactor = [] {
+    std::array<std::uint64_t, 19> largest{};
+    for (std::size_t n = 0; n < largest.size(); ++n) {
+      largest[n] = (kEighteenDigitLimit - 1) / kPowersOfFive[n];
+    }
+    return largest;
+  }();
   *places = 0;
   *scaled = 0;
   if (IsZero(parts)) return true;
@@ -186,11 +194,18 @@ bool ShortDecimal(const ExtendedParts& parts, std::uint64_t* scaled, int* places
   std::uint64_t significand = 0;
   int binaryExponent = 0;
   OddSignificand(parts, &significand, &binaryExponent);
-  if (binaryExponent < -18) return false;
-  if (!FitsInWord(significand, binaryExponent, scaled) || *scaled >= kEighteenDigitLimit) {
+  if (binaryExponent < 0) {
+    // m / 2^n = m * 5^n / 10^n.
+    const auto n = static_cast<std::size_t>(-binaryExponent);
+    if (n >= kLargestFactor.size() || significand > kLargestFactor[n]) return false;
+    *scaled = significand * kPowersOfFive[n];
+    *places = -binaryExponent;
+    return true;
+  }
+  if (binaryExponent >= 64 || significand > (kEighteenDigitLimit - 1) >> binaryExponent) {
     return false;
   }
-  *places = binaryExponent < 0 ? -binaryExponent : 0;
+  *scaled = significand << binaryExponent;
   return true;
 }
 

@@ -61,6 +61,17 @@ class InputTextFile {
   // invalid number: it stores 0 and records 106, like a token of no valid form.
   Score ReadScore();
 
+  // The bytes of the block not yet taken, for a reader that looks at them
+  // in place; the next block is read when none are left. Empty at the end
+  // of the file and wherever ReadCharacter would give 0x1A for a failure,
+  // which is then recorded as ReadCharacter records it.
+  std::string_view Buffered() {
+    if (!CanRead() || !HasByte()) return {};
+    return std::string_view(buffer_.get() + position_, filled_ - position_);
+  }
+  // Takes count of those bytes, as that many ReadCharacter calls would.
+  void Consume(std::size_t count) { position_ += count; }
+
   // Whether every byte of the file has been delivered and the end was met:
   // reading on can bring nothing new.
   bool AtPhysicalEnd() const { return endReached_ && position_ == filled_; }
