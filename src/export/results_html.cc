@@ -38,6 +38,7 @@ p.competition { margin: .5rem 0 0; color: #555; font-size: .85rem; }
 footer { margin-top: 2rem; color: #555; font-size: .85rem; }
 @media (max-width: 40rem) {
   body { padding: .5rem; font-size: .9rem; }
+  h1 { font-size: 1.25rem; }
   th, td { padding: .25rem .3rem; }
 }
 @media print {
