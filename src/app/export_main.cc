@@ -158,7 +158,7 @@ int Export(const Request& request) {
   fs::path target;
   std::error_code error;
   if (request.output) {
-    shownName = *request.output;
+    shownName = toStandardOutput ? "Standardausgabe" : *request.output;
     if (!toStandardOutput) target = fs::absolute(shownName, error);
   } else {
     shownName =
