@@ -18,7 +18,8 @@ h2 { font-size: 1.25rem; margin: 1.5rem 0 .5rem; }
 header p { margin: .1rem 0; }
 .table-wrap { overflow-x: auto; margin: .5rem 0 1rem; }
 table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
-caption { text-align: left; font-weight: bold; padding: .25rem 0; }
+caption { text-align: left; font-weight: bold; padding: .25rem 0; position: sticky; left: 0;
+  max-width: calc(100vw - 1rem); }
 th, td { padding: .3rem .5rem; border-bottom: 1px solid #bbb; text-align: left;
   vertical-align: top; }
 thead th { border-bottom: 2px solid #333; white-space: nowrap; }
@@ -149,6 +150,9 @@ class Page {
     out_ += "</header>\n";
   }
 
+  void RowHead(std::string_view text) {
+    out_ += "<th scope=\"row\">" + std::string(text) + "</th>";
+  }
   void Cell(std::string_view text) { out_ += "<td>" + std::string(text) + "</td>"; }
   void NumberCell(std::string_view text) {
     out_ += "<td class=\"num\">" + std::string(text) + "</td>";
@@ -199,8 +203,7 @@ class Page {
       out_ += "<tr>";
       NumberCell(IntegerText(entry.place));
       NumberCell(IntegerText(entry.startNumber));
-      out_ +=
-          "<th scope=\"row\"><a href=\"#" + SheetId(q) + "\">" + Shown(entry.name) + "</a></th>";
+      RowHead("<a href=\"#" + SheetId(q) + "\">" + Shown(entry.name) + "</a>");
       Cell(Shown(entry.club));
       Cell(Shown(entry.model));
       // The build column of the results list: the score before the
@@ -256,7 +259,8 @@ class Page {
     out_ += "</tr></thead>\n<tbody>\n";
     for (int i = 1; i <= kBuildItems; ++i) {
       const Score coefficient = coefficients.buildCoefficients[i];
-      out_ += "<tr><th scope=\"row\">" + Shown(sheet.labels.buildItemLabels[i]) + "</th>";
+      out_ += "<tr>";
+      RowHead(Shown(sheet.labels.buildItemLabels[i]));
       NumberCell(ScoreText(coefficient, 0));
       for (int judge = 1; judge <= kJudges; ++judge) NumberCell(ScoreText(marks[judge][i], 1));
       // The item's points exactly as the score sheet works them out for its
@@ -297,7 +301,8 @@ class Page {
     for (int round = 1; round <= kRounds; ++round) JudgeHeads();
     out_ += "</tr>\n</thead>\n<tbody>\n";
     for (int i = 1; i <= kFlightItems; ++i) {
-      out_ += "<tr><th scope=\"row\">" + Shown(sheet.labels.flightItemLabels[i]) + "</th>";
+      out_ += "<tr>";
+      RowHead(Shown(sheet.labels.flightItemLabels[i]));
       NumberCell(ScoreText(coefficients.flightCoefficients[i], 0));
       for (int round = 1; round <= kRounds; ++round) {
         for (int judge = 1; judge <= kJudges; ++judge) {
