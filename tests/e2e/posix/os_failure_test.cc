@@ -1,10 +1,11 @@
 // Whole runs of the program as a process when the operating system gets in
-// the way: a report name taken by a directory, a report that lands on a
-// full disk, an input name that is a directory, a console nobody reads, and
-// standard input or output closed. Each run must exit normally with status
-// 0 and end the way a run on a suitably changed folder ends: a file that
-// cannot be opened is a missing file, and a report that cannot be written
-// leaves its failure pending for the next step that tests it.
+// the way: a report name taken by a directory, a device, a named pipe or a
+// link to an input, a report that cannot grow, an input name that is a
+// directory, a console nobody reads, and standard input or output closed.
+// Each run must exit normally, with status 1 when a report could not be
+// written, and end the way a run on a suitably changed folder ends: a file
+// that cannot be opened is a missing file, and a report that cannot be
+// written leaves its failure pending for the next step that tests it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -189,7 +190,11 @@ TEST(OsFailureTest, ResultsListNameTakenByADirectory) {
   fs::create_directory(folder.path() + "/Ergebnis.txt");
   const RunOutcome run = RunIn(folder);
   const RunOutcome reference = ReferenceRun(3);
-  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.exitStatus, 1);
+  EXPECT_EQ(run.result.errors,
+            "q7r: Ergebnis.txt konnte nicht angelegt werden: ist ein Verzeichnis\n"
+            "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das "
+            "Schreiben\n");
   EXPECT_EQ(run.result.output, Without(Without(reference.result.output, kResultsConfirmation),
                                        kStartListConfirmation));
   EXPECT_TRUE(fs::is_directory(folder.path() + "/Ergebnis.txt"));
@@ -200,15 +205,19 @@ TEST(OsFailureTest, ResultsListNameTakenByADirectory) {
   EXPECT_EQ(run.reports, expected);
 }
 
-TEST(OsFailureTest, ScoreSheetOnAFullDisk) {
-  // TEILN_01.out leads to /dev/full: the sheet's write fails, the failure is
-  // taken up when file 02 is opened, and file 02 then counts as missing.
+TEST(OsFailureTest, ScoreSheetNameLinkedToADevice) {
+  // TEILN_01.out leads to /dev/full: a device is no report, so the sheet
+  // cannot be created; the failure is taken up when file 02 is opened, and
+  // file 02 then counts as missing.
   ScratchFolder folder;
   WriteCompetition(folder);
   fs::create_symlink("/dev/full", folder.path() + "/TEILN_01.out");
   const RunOutcome run = RunIn(folder);
   const RunOutcome reference = ReferenceRun(1);
-  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.exitStatus, 1);
+  EXPECT_EQ(run.result.errors,
+            "q7r: TEILN_01.out konnte nicht angelegt werden: keine gew\xC3\xB6hnliche Datei "
+            "(eine benannte Pipe oder ein Ger\xC3\xA4t)\n");
   EXPECT_EQ(run.result.output, reference.result.output);
   EXPECT_TRUE(fs::is_symlink(folder.path() + "/TEILN_01.out"));
   EXPECT_FALSE(folder.Exists("TEILN_02.out"));
@@ -240,7 +249,9 @@ TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
     fs::create_directory(taken);
     const RunOutcome run = RunIn(folder);
     const RunOutcome reference = ReferenceRun(c.participants, c.withInfo, c.withCoefficients);
-    EXPECT_EQ(run.result.exitStatus, 0);
+    EXPECT_EQ(run.result.exitStatus, c.withCoefficients ? 0 : 1);
+    EXPECT_EQ(run.result.exitStatus, reference.result.exitStatus);
+    EXPECT_EQ(run.result.errors, reference.result.errors);
     EXPECT_EQ(run.result.output, reference.result.output);
     EXPECT_EQ(run.reports, reference.reports);
     EXPECT_TRUE(fs::is_directory(taken));
@@ -302,8 +313,8 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
   WriteCompetition(referenceFolder);
   referenceFolder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
   const RunOutcome reference = RunIn(referenceFolder);
-  ASSERT_EQ(reference.result.exitStatus, 0);
-  ASSERT_EQ(reference.reports.size(), 4U);  // sheets 01 and 02, the two lists
+  ASSERT_EQ(reference.result.exitStatus, 1);  // file 03 is faulty
+  ASSERT_EQ(reference.reports.size(), 4U);    // sheets 01 and 02, the two lists
   ASSERT_NE(reference.result.output.find("TEILN_03.datDateien fehlerhaft"), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.input) * 10 + static_cast<int>(c.output));
@@ -312,7 +323,7 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
     folder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
     const Process process = RunWith(folder.path(), c.input, c.output);
     EXPECT_EQ(process.signal, 0);
-    EXPECT_EQ(process.exitStatus, 0);
+    EXPECT_EQ(process.exitStatus, 1);
     if (c.output == Output::kPipe) {
       EXPECT_EQ(process.output, reference.result.output);
     }

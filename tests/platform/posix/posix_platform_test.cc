@@ -127,12 +127,13 @@ bool EndedWithZero(const Outcome& outcome) {
 }
 
 std::string CaseRun(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& folders = {}) {
+                    const std::vector<std::string>& folders = {}, int exitStatus = 0) {
   ScratchFolder folder;
   for (const auto& [name, content] : files) folder.Write(name, content);
   for (const std::string& name : folders) fs::create_directory(folder.path() + "/" + name);
   const Outcome outcome = RunQ7r(folder.path(), {"g", "1"}, ConsoleTarget::kPipe);
-  EXPECT_TRUE(EndedWithZero(outcome));
+  EXPECT_TRUE(outcome.ended && WIFEXITED(outcome.status) &&
+              WEXITSTATUS(outcome.status) == exitStatus);
   return outcome.output;
 }
 
@@ -165,7 +166,7 @@ TEST(PosixPlatformTest, DirectoryUnderAnInputNameCannotBeOpened) {
                      {"teiln_02.dat", Participant("Zwei")}},
                     {"TEILN_02.DAT"}),
             kBanner + ConsoleLine("TEILN_01.dat", "Eins") + kConfirmations);
-  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}),
+  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}, 1),
             kBanner + " Koeffizientendatei existiert nicht !\n");
 }
 
