@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,102 @@ TEST_F(RunControlTest, ConsoleLineCutsAndFillsTheTexts) {
     EXPECT_EQ(fresh.console, kBanner + c.line + kResultsDone + kStartListDone);
   }
   EXPECT_EQ(kDefaultLine.size(), 80U);  // 79 columns and the line end
+}
+
+// The exit status on every way a run can end: 2 after the usage text, 1 when
+// the run failed or is incomplete, 0 when every participant file found was
+// evaluated and every report written. A line on the error stream says why
+// exactly when the status is 1.
+TEST_F(RunControlTest, ExitStatusOnEveryOutcome) {
+  using Step = FakePlatform::Step;
+  struct Case {
+    const char* outcome;
+    std::vector<std::string> arguments;
+    int participants;
+    std::function<void(FakePlatform&)> prepare;
+    int status;
+  };
+  Participant faulty;
+  faulty.buildMarks = "1 1,5 1";
+  const auto none = [](FakePlatform&) {};
+  const Case cases[] = {
+      {"usage text", {}, 2, none, 2},
+      {"usage text, first argument too long", {"gb", "3"}, 2, none, 2},
+      {"complete run", {"g", "3"}, 2, none, 0},
+      {"no participant file", {"g", "3"}, 0, none, 0},
+      {"gap in the numbering",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files[DataName(4)] = p.files[DataName(1)]; },
+       0},
+      {"coefficient file missing",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files.erase("koeff.dat"); },
+       1},
+      {"coefficient file faulty",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files["koeff.dat"] = WithCrLf("Bau\n1,5\n"); },
+       1},
+      {"faulty participant file",
+       {"g", "3"},
+       2,
+       [&](FakePlatform& p) { p.files[DataName(2)] = ParticipantFile(faulty); },
+       1},
+      {"wait at the end of a file, then faulty",
+       {"g", "3"},
+       1,
+       [](FakePlatform& p) { p.files[DataName(1)].resize(200); },
+       1},
+      {"score sheet cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(1, Step::kCreate); },
+       1},
+      {"results list cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(3, Step::kCreate); },
+       1},
+      {"start list cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kCreate); },
+       1},
+      {"disk full in a score sheet",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(1, Step::kWrite, true); },
+       1},
+      {"disk full in the start list",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kWrite, true); },
+       1},
+      {"closing a score sheet fails",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kClose); },
+       1},
+      // koeff.dat, TEILN_01.dat and q7r_info.txt are closed before the
+      // first score sheet: a failing close of an input is no failure.
+      {"closing the info file fails",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(3, Step::kClose); },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    RecordingPlatform fresh;
+    fresh.files["koeff.dat"] = kCoefficients;
+    fresh.files["q7r_info.txt"] = WithCrLf("Titel\n\nTag \n");
+    for (int n = 1; n <= c.participants; ++n) fresh.files[DataName(n)] = ParticipantFile({});
+    c.prepare(fresh);
+    EXPECT_EQ(RunControl(c.arguments, fresh), c.status);
+    EXPECT_EQ(fresh.errors.empty(), c.status != 1) << fresh.errors;
+  }
 }
 
 TEST_F(RunControlTest, ScoreSheetCreateFailureEndsTheWalkAtTheNextFile) {

@@ -226,6 +226,110 @@ TEST(OsFailureTest, ScoreSheetNameLinkedToADevice) {
   EXPECT_EQ(run.reports, expected);
 }
 
+// The input files of a folder (the participant files and the info file),
+// as they stand.
+std::map<std::string, std::string> Inputs(const ScratchFolder& folder) {
+  std::map<std::string, std::string> inputs;
+  for (const auto& [name, content] : folder.Contents()) {
+    if (name.find(".dat") != std::string::npos || name == "q7r_info.txt") inputs[name] = content;
+  }
+  return inputs;
+}
+
+TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
+  // Under each report name a named pipe nobody reads (opening it for
+  // writing would wait for ever), a symbolic link to a participant file
+  // still to be read, or a hard link to the coefficient file. None of them
+  // is written: the create fails as for a directory, the inputs stay as
+  // they are, and the run ends at once with status 1.
+  const std::string notOrdinary =
+      "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
+  const std::string leadsToAnInput =
+      "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+  const std::string leftEmpty =
+      "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das Schreiben\n";
+  const RunOutcome one = ReferenceRun(1);
+  const RunOutcome all = ReferenceRun(3);
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string& folder, const std::string& name)> make;
+    const std::string& reason;
+  };
+  const Kind kinds[] = {
+      {"named pipe",
+       [](const std::string& folder, const std::string& name) {
+         ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0644), 0);
+       },
+       notOrdinary},
+      {"symbolic link to TEILN_03.dat",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_symlink("TEILN_03.dat", folder + "/" + name);
+       },
+       leadsToAnInput},
+      {"hard link to koeff.dat",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_hard_link(folder + "/koeff.dat", folder + "/" + name);
+       },
+       leadsToAnInput},
+  };
+  for (const char* name : {"TEILN_01.out", "Ergebnis.txt", "TN_Liste.txt"}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(name) + " as " + kind.what);
+      ScratchFolder folder;
+      WriteCompetition(folder);
+      kind.make(folder.path(), name);
+      const auto inputs = Inputs(folder);
+      const std::string coefficients = folder.Read("koeff.dat");
+      const RunOutcome run = RunIn(folder);
+      ASSERT_EQ(run.result.exitStatus, 1) << run.result.output;  // -1 after a hang
+      EXPECT_EQ(Inputs(folder), inputs);
+      EXPECT_EQ(folder.Read("koeff.dat"), coefficients);
+      // What stands under the name is still there as it was.
+      const auto kept = fs::symlink_status(folder.path() + "/" + name).type();
+      EXPECT_TRUE(kept == fs::file_type::fifo || kept == fs::file_type::symlink ||
+                  fs::hard_link_count(folder.path() + "/" + name) == 2);
+      std::map<std::string, std::string> reports = run.reports;
+      reports.erase(name);
+      std::map<std::string, std::string> expected;
+      std::string console;
+      std::string errors =
+          "q7r: " + std::string(name) + " konnte nicht angelegt werden: " + kind.reason + "\n";
+      if (std::string(name) == "TEILN_01.out") {
+        // The failure ends the walk at file 02, as if it were missing.
+        console = one.result.output;
+        expected = one.reports;
+      } else if (std::string(name) == "Ergebnis.txt") {
+        // Pending from then on: no confirmation, and an empty start list.
+        console = Without(Without(all.result.output, kResultsConfirmation), kStartListConfirmation);
+        expected = all.reports;
+        expected["TN_Liste.txt"] = "";
+        errors += leftEmpty;
+      } else {
+        console = Without(all.result.output, kStartListConfirmation);
+        expected = all.reports;
+      }
+      expected.erase(name);
+      EXPECT_EQ(run.result.output, console);
+      EXPECT_EQ(run.result.errors, errors);
+      EXPECT_EQ(reports, expected);
+    }
+  }
+}
+
+TEST(OsFailureTest, SymbolicLinkToAnotherFileIsWrittenThrough) {
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  folder.Write("Liste_alt.txt", "alt");
+  fs::create_symlink("Liste_alt.txt", folder.path() + "/TN_Liste.txt");
+  const RunOutcome run = RunIn(folder);
+  const RunOutcome reference = ReferenceRun(3);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.errors, "");
+  EXPECT_EQ(run.result.output, reference.result.output);
+  EXPECT_TRUE(fs::is_symlink(folder.path() + "/TN_Liste.txt"));
+  EXPECT_EQ(WithoutClock(folder.Read("Liste_alt.txt")), reference.reports.at("TN_Liste.txt"));
+}
+
 TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
   struct Case {
     const char* directory;

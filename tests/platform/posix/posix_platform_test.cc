@@ -302,5 +302,53 @@ TEST(PosixPlatformTest, ConsoleThatCannotBeWrittenLosesOnlyItsText) {
   }
 }
 
+TEST(PosixPlatformTest, NonBlockingConsoleThatIsFullLosesNothing) {
+  // Standard output is a non-blocking pipe of one page that is read slowly:
+  // a write that finds it full must wait for room instead of dropping text.
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  for (int n = 1; n <= 60; ++n) {
+    folder.Write(std::string("TEILN_") + (n < 10 ? "0" : "") + std::to_string(n) + ".dat",
+                 Participant("Pilot"));
+  }
+  const Outcome reference = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kPipe);
+  ASSERT_TRUE(EndedWithZero(reference));
+  ASSERT_GT(reference.output.size(), 4096U);
+
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+  // The flag belongs to the pipe's open end, which the program inherits.
+  fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    alarm(20);
+    std::string program = Q7R_BINARY;
+    std::string mode = "g", rounds = "3";
+    char* argv[] = {program.data(), mode.data(), rounds.data(), nullptr};
+    execv(program.c_str(), argv);
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string output;
+  char buffer[512];
+  for (;;) {
+    usleep(2000);
+    const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
+    if (count <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(output, reference.output);
+}
+
 }  // namespace
 }  // namespace q7r
