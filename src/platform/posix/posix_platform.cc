@@ -13,6 +13,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace q7r {
 
@@ -301,6 +302,7 @@ PosixPlatform::PosixPlatform() {
 
 void PosixPlatform::SetInputNames(std::vector<std::string> names) {
   inputNames_ = std::move(names);
+  inputFilesFound_ = false;
 }
 
 int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
@@ -327,31 +329,38 @@ int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capaci
 
 // Each input name stands for the entry OpenForReading would open: the exact
 // name when it exists, else the first in byte order that matches it without
-// regard to case. The object is an input when it is the same file as one of
-// them, however it was reached.
-bool PosixPlatform::IsInputFile(const struct stat& object) const {
-  std::map<std::string, std::string> chosen;  // folded input name -> entry
-  for (const std::string& name : inputNames_) chosen.emplace(Folded(name), std::string());
-  std::map<std::string, std::string> exact;
-  for (const std::string& name : inputNames_) exact.emplace(Folded(name), name);
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return false;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string_view candidate(entry->d_name);
-    const auto found = chosen.find(Folded(candidate));
-    if (found == chosen.end()) continue;
-    std::string& current = found->second;
-    const std::string& wanted = exact.at(found->first);
-    if (current == wanted) continue;
-    if (candidate == wanted || current.empty() || candidate < current) current.assign(candidate);
-  }
-  closedir(directory);
-  for (const auto& [folded, name] : chosen) {
-    struct stat input {};
-    if (!name.empty() && stat(name.c_str(), &input) == 0 && input.st_dev == object.st_dev &&
-        input.st_ino == object.st_ino) {
-      return true;
+// regard to case. The identities of those files are taken once, when the
+// first report is created: the run never changes an input, and looking them
+// all up again for every report would cost more than writing it.
+void PosixPlatform::FindInputFiles() {
+  std::map<std::string, std::pair<std::string, std::string>> inputs;  // folded -> exact, found
+  for (const std::string& name : inputNames_) inputs.emplace(Folded(name), std::pair(name, ""));
+  if (DIR* directory = opendir(".")) {
+    while (const dirent* entry = readdir(directory)) {
+      const std::string_view candidate(entry->d_name);
+      const auto match = inputs.find(Folded(candidate));
+      if (match == inputs.end()) continue;
+      const std::string& exact = match->second.first;
+      std::string& found = match->second.second;
+      if (found == exact) continue;
+      if (candidate == exact || found.empty() || candidate < found) found.assign(candidate);
     }
+    closedir(directory);
+  }
+  inputFiles_.clear();
+  for (const auto& [folded, names] : inputs) {
+    struct stat file {};
+    if (!names.second.empty() && stat(names.second.c_str(), &file) == 0) {
+      inputFiles_.emplace_back(file.st_dev, file.st_ino);
+    }
+  }
+  inputFilesFound_ = true;
+}
+
+bool PosixPlatform::IsInputFile(const struct stat& object) {
+  if (!inputFilesFound_) FindInputFiles();
+  for (const auto& [device, inode] : inputFiles_) {
+    if (device == object.st_dev && inode == object.st_ino) return true;
   }
   return false;
 }

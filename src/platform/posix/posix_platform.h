@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -38,11 +39,15 @@ class PosixPlatform : public Platform {
   void WaitForKey(std::string_view hint) override;
 
  private:
-  // Whether the opened object is one of the input files, as the run finds
-  // them now.
-  bool IsInputFile(const struct stat& object) const;
+  // Whether the object opened under a report name is one of the input
+  // files.
+  bool IsInputFile(const struct stat& object);
+  void FindInputFiles();
 
   std::vector<std::string> inputNames_;
+  // The device and inode of every input file found.
+  std::vector<std::pair<dev_t, ino_t>> inputFiles_;
+  bool inputFilesFound_ = false;
   bool consoleMidLine_ = false;  // the console's last text did not end a line
 };
 
