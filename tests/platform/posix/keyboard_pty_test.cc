@@ -417,6 +417,14 @@ void StartWaiting(ChildRun& run) {
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
 }
 
+// Starts the run on the truncated file and stops it with Ctrl-Z while it
+// waits for a key.
+void StopTheWait(ChildRun& run) {
+  StartWaiting(run);
+  run.Type('\x1A');  // Ctrl-Z
+  ASSERT_TRUE(run.WaitForStop(milliseconds(10000)));
+}
+
 TEST(KeyboardPtyTest, OneKeyEndsTheWaitWithoutEchoIsTakenAndTheTerminalIsRestored) {
   ScratchFolder folder;
   PrepareFolder(folder);
@@ -556,9 +564,7 @@ TEST(KeyboardPtyTest, CtrlZRestoresTheTerminalAndFgResumesTheWait) {
   ScratchFolder folder;
   PrepareFolder(folder);
   ChildRun run(folder.path(), {});
-  StartWaiting(run);
-  run.Type('\x1A');  // Ctrl-Z
-  ASSERT_TRUE(run.WaitForStop(milliseconds(10000)));
+  StopTheWait(run);
   // Stopped, the shell has the terminal as the program found it.
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
   run.Continue(true);
@@ -577,9 +583,7 @@ TEST(KeyboardPtyTest, CtrlZThenBgEndsTheWaitAsWithoutATerminal) {
   ScratchFolder folder;
   PrepareFolder(folder);
   ChildRun run(folder.path(), {});
-  StartWaiting(run);
-  run.Type('\x1A');  // Ctrl-Z
-  ASSERT_TRUE(run.WaitForStop(milliseconds(10000)));
+  StopTheWait(run);
   run.Continue(false);
   // The shell's next input: the program in the background must not take it.
   run.Type('q');

@@ -55,7 +55,8 @@ std::string ConsoleLine(const std::string& fileName, const std::string& name) {
          "  MFV        Hochdecker     35    24.0   39.0   63.0\n";
 }
 
-enum class ConsoleTarget { kPipe, kClosedPipe, kFullDisk };
+// kSlowPipe: a non-blocking pipe of one page, read only after a pause.
+enum class ConsoleTarget { kPipe, kClosedPipe, kFullDisk, kSlowPipe };
 
 struct Outcome {
   bool ended = false;  // within the time limit
@@ -72,12 +73,18 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
   if (console != ConsoleTarget::kFullDisk && pipe(pipeFds) != 0) return outcome;
   // With no reader left, every console write meets a closed pipe.
   if (console == ConsoleTarget::kClosedPipe) close(pipeFds[0]);
+  if (console == ConsoleTarget::kSlowPipe) {
+    fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+    // The flag belongs to the pipe's open end, which the program inherits.
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+  }
+  const bool reading = console == ConsoleTarget::kPipe || console == ConsoleTarget::kSlowPipe;
   const pid_t child = fork();
   if (child == 0) {
     const int out = console == ConsoleTarget::kFullDisk ? open("/dev/full", O_WRONLY) : pipeFds[1];
     dup2(out, STDOUT_FILENO);
     dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-    if (console == ConsoleTarget::kPipe) close(pipeFds[0]);
+    if (reading) close(pipeFds[0]);
     // An ignored SIGPIPE would be inherited; the program must cope on its own.
     signal(SIGPIPE, SIG_DFL);
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -89,6 +96,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
     _exit(127);
   }
   if (pipeFds[1] >= 0) close(pipeFds[1]);
+  if (console == ConsoleTarget::kSlowPipe) usleep(200000);  // the pipe fills meanwhile
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     if (waitpid(child, &outcome.status, WNOHANG) == child) {
@@ -100,7 +108,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
       waitpid(child, nullptr, 0);
       break;
     }
-    if (console == ConsoleTarget::kPipe) {
+    if (reading) {
       pollfd readable{pipeFds[0], POLLIN, 0};
       if (poll(&readable, 1, 10) > 0) {
         char buffer[4096];
@@ -111,7 +119,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
       usleep(1000);
     }
   }
-  if (console == ConsoleTarget::kPipe) {
+  if (reading) {
     char buffer[4096];
     ssize_t count = 0;
     while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
@@ -315,39 +323,9 @@ TEST(PosixPlatformTest, NonBlockingConsoleThatIsFullLosesNothing) {
   ASSERT_TRUE(EndedWithZero(reference));
   ASSERT_GT(reference.output.size(), 4096U);
 
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
-  // The flag belongs to the pipe's open end, which the program inherits.
-  fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(pipeFds[1], STDOUT_FILENO);
-    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    if (chdir(folder.path().c_str()) != 0) _exit(127);
-    alarm(20);
-    std::string program = Q7R_BINARY;
-    std::string mode = "g", rounds = "3";
-    char* argv[] = {program.data(), mode.data(), rounds.data(), nullptr};
-    execv(program.c_str(), argv);
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  std::string output;
-  char buffer[512];
-  for (;;) {
-    usleep(2000);
-    const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-    if (count <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(count));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(output, reference.output);
+  const Outcome slow = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kSlowPipe);
+  EXPECT_TRUE(EndedWithZero(slow));
+  EXPECT_EQ(slow.output, reference.output);
 }
 
 }  // namespace
