@@ -314,6 +314,7 @@ class ChildRun {
 
   // Reads what is available before the deadline; false when nothing came.
   bool Collect(Clock::time_point deadline) {
+    if (!options_.terminal || !options_.controlling) ReapDirectChild();
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
     // The output pipe is read only when the program writes to the terminal
     // or when the test asks for it.
@@ -339,7 +340,6 @@ class ChildRun {
       }
     }
     if (streams[2].fd >= 0 && streams[2].revents != 0) any = ReadReport() || any;
-    if (!options_.terminal || !options_.controlling) ReapDirectChild();
     return any;
   }
 
@@ -592,7 +592,15 @@ TEST(KeyboardPtyTest, CtrlZThenBgEndsTheWaitAsWithoutATerminal) {
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
   EXPECT_TRUE(ExitedWith(run, 1));
   EXPECT_EQ(run.stops(), 1);
-  EXPECT_NE(run.screen().find(WithCrLf(kFaultyOutcome)), std::string::npos) << run.screen();
+  // The terminal echoes the q somewhere among the program's last lines.
+  bool outcomeShown = false;
+  for (std::size_t at = run.screen().find('q'); at != std::string::npos && !outcomeShown;
+       at = run.screen().find('q', at + 1)) {
+    std::string screen = run.screen();
+    screen.erase(at, 1);
+    outcomeShown = screen.find(WithCrLf(kFaultyOutcome)) != std::string::npos;
+  }
+  EXPECT_TRUE(outcomeShown) << run.screen();
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
   EXPECT_EQ(run.LeftForTheShell(), "q");
 }
