@@ -106,8 +106,8 @@ std::size_t WriteAll(int stream, std::string_view text) {
 // Whether both streams lead to the same place: the same terminal, or the
 // same pipe or file (as after 2>&1).
 bool SameDestination(int a, int b) {
-  struct stat first {
-  }, second{};
+  struct stat first {};
+  struct stat second {};
   if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
   if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
