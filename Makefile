@@ -56,3 +56,10 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The screenshot of the exported page in doc/export.md, made by headless
+# chromium from the example competition.
+.PHONY: export-screenshot
+export-screenshot: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
+	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
