@@ -112,33 +112,35 @@ class ParticipantReader {
       if (keyboard_.KeyWaiting(label.full() && file_.AtPhysicalEnd())) break;
       // A full label takes no more characters: the rest up to its colon is
       // passed over in one go. Until the end of the file no wait can come,
-      // so the key test would give the same answer at every one of them.
+      // so the key test gives the same answer at every one of them.
       if (label.full() && file_.SkipPast(':')) break;
     }
   }
 
   // The label search's steps over the characters that stand in the block,
-  // each with its key test, until the label is full; true when the search
-  // has ended. Only the physical end of the file can make a step wait, and
-  // a byte in the block is never there.
+  // until the label is full; true when the search has ended. The key test
+  // of every such step gives the answer of the first: a key comes only
+  // during a wait, and only the physical end of the file makes a step wait,
+  // which a byte in the block never is.
   bool TakeBufferedLabel(ShortText& label) {
     const std::string_view bytes = file_.Buffered();
-    std::size_t taken = 0;
-    bool ended = false;
-    while (taken < bytes.size() && !label.full()) {
-      const char ch = bytes[taken++];
-      if (ch == ':') {
-        ended = true;
-        break;
-      }
-      label.Append(ch);
-      if (keyboard_.KeyWaiting(false)) {
-        ended = true;
-        break;
-      }
+    if (bytes.empty()) return false;
+    const std::string_view room = bytes.substr(0, ShortText::kCapacity - label.size());
+    if (room.front() == ':') {
+      file_.Consume(1);
+      return true;
     }
-    file_.Consume(taken);
-    return ended;
+    if (keyboard_.KeyWaiting(false)) {
+      // A key pressed before: the search ends after one character.
+      label.Append(room.front());
+      file_.Consume(1);
+      return true;
+    }
+    const std::size_t colon = room.find(':');
+    const std::string_view text = room.substr(0, colon);
+    label.Append(text);
+    file_.Consume(text.size() + (colon != std::string_view::npos ? 1 : 0));
+    return colon != std::string_view::npos;
   }
 
   bool EndItemLine() {
