@@ -99,9 +99,10 @@ std::string InputTextFile::ReadLineText(std::size_t maxLength) {
   if (!CanRead()) return text;
   while (text.size() < maxLength && HasByte()) {
     const std::size_t limit = std::min(filled_, position_ + (maxLength - text.size()));
-    std::size_t end = position_;
-    while (end < limit && buffer_[end] != '\r' && buffer_[end] != kEndMark) ++end;
-    text.append(&buffer_[position_], end - position_);
+    const char* const start = buffer_.get() + position_;
+    const auto end = static_cast<std::size_t>(
+        FindEither(start, buffer_.get() + limit, '\r', kEndMark) - buffer_.get());
+    text.append(start, end - position_);
     const bool stopped = end < limit;  // in front of a CR or an end mark
     position_ = end;
     if (stopped) break;
@@ -113,7 +114,9 @@ void InputTextFile::SkipToNextLine() {
   if (!CanRead()) return;
   while (HasByte()) {
     const char* const end = buffer_.get() + filled_;
-    const char* const found = FindEither(buffer_.get() + position_, end, '\r', kEndMark);
+    const char* at = buffer_.get() + position_;
+    // Most skips start at the line end itself, right after the last number.
+    const char* const found = *at == '\r' ? at : FindEither(at, end, '\r', kEndMark);
     position_ = static_cast<std::size_t>(found - buffer_.get());
     if (found == end) continue;
     if (*found == kEndMark) return;
