@@ -46,19 +46,29 @@ char* PutShortDecimalField(char* out, bool negative, std::uint64_t scaled, int p
   }
   const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
   const std::uint64_t integer = scaled / unit;
-  const int integerDigits = DigitCount(integer);
+  const int integerDigits = integer < 10 ? 1 : DigitCount(integer);
   const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
   if (width > length) {
     FillEights(out, width - length, ' ');
     out += width - length;
   }
   if (negative) *out++ = '-';
-  out = PutDigits(integer, integerDigits, out);
+  // One digit, as in most marks, is written at once.
+  if (integerDigits == 1) {
+    *out++ = static_cast<char>('0' + integer);
+  } else {
+    out = PutDigits(integer, integerDigits, out);
+  }
   if (decimals > 0) {
     *out++ = '.';
+    const std::uint64_t fraction = scaled - integer * unit;
+    if (decimals == 1) {
+      *out++ = static_cast<char>('0' + fraction);  // fraction is 0 when fractionDigits is 0
+      return out;
+    }
     // The decimals beyond the exact ones are zeros.
     FillEights(out, decimals, '0');
-    PutDigits(scaled - integer * unit, fractionDigits, out);
+    PutDigits(fraction, fractionDigits, out);
     out += decimals;
   }
   return out;
