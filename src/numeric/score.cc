@@ -4,16 +4,11 @@
 
 namespace q7r {
 
-std::optional<Score> Score::Store(Extended x) {
-  const ExtendedParts parts = x.Decompose();
+std::optional<Score> Score::StoreRounded(const ExtendedParts& parts) {
   if (parts.biasedExponent == kExtendedMaxBiasedExponent) return std::nullopt;
   // magnitude = significand * 2^(exponent - 63), significand in [2^63, 2^64)
   const int exponent = static_cast<int>(parts.biasedExponent) - kExtendedBias;
   if (parts.biasedExponent == 0 || exponent < -128) return Score();
-  // A value that already fits, as every mark of the files does, is stored
-  // as it is: nothing below its 40 bits to round, its exponent in range.
-  constexpr std::uint64_t kBelowKept = (std::uint64_t{1} << 24U) - 1;
-  if ((parts.significand & kBelowKept) == 0 && exponent < 127) return Score(x);
   // The first bit below the 40 kept bits alone decides the rounding.
   std::uint64_t kept = parts.significand >> 24U;
   int keptExponent = exponent;
