@@ -583,9 +583,11 @@ def build_report(figures):
         "",
         "| figure | q7r | tight floor | ratio | target | | old floor | ratio |",
         "|---|---|---|---|---|---|---|---|",
+        f"| wall time: median of the {f['rounds']} side-by-side ratios | | | "
+        f"{f['wall_pair_ratio']:.2f} | <= {WALL_LIMIT} (aim {WALL_AIM}) | "
+        f"{verdict(f['wall_pair_ratio'], WALL_LIMIT)} | | {f['wall_pair_ratio_old']:.2f} |",
         f"| median wall time | {q['wall']:.2f} ms | {t['wall']:.2f} ms | {f['wall_ratio']:.2f} | "
-        f"<= {WALL_LIMIT} (aim {WALL_AIM}) | {verdict(f['wall_ratio'], WALL_LIMIT)} | "
-        f"{o['wall']:.2f} ms | {f['wall_ratio_old']:.2f} |",
+        f"| | {o['wall']:.2f} ms | {f['wall_ratio_old']:.2f} |",
         f"| median processor time, user + system | {q['cpu']:.2f} ms | {t['cpu']:.2f} ms | "
         f"{ratio(q['cpu'], t['cpu']):.2f} | | | {o['cpu']:.2f} ms | "
         f"{ratio(q['cpu'], o['cpu']):.2f} |",
@@ -606,8 +608,7 @@ def build_report(figures):
                      "not measured | | |")
     lines += [
         "",
-        f"Wall time ratio as the median of the {f['rounds']} side-by-side ratios: "
-        f"{f['wall_pair_ratio']:.2f} against the tight floor. Spread of the wall times (ms): "
+        "Spread of the wall times (ms): "
         f"q7r {q['wall_min']:.2f} to {q['wall_max']:.2f}, tight floor {t['wall_min']:.2f} "
         f"to {t['wall_max']:.2f}, old floor {o['wall_min']:.2f} to {o['wall_max']:.2f}.",
         "",
@@ -791,6 +792,7 @@ def run_all(args, scratch, paths):
         "q7r": summary(samples["q7r"]), "tight": summary(samples["tight"]),
         "old": summary(samples["old"]),
         "wall_pair_ratio": pair_ratio(samples["q7r"], samples["tight"]),
+        "wall_pair_ratio_old": pair_ratio(samples["q7r"], samples["old"]),
     }
     figures["wall_ratio"] = ratio(figures["q7r"]["wall"], figures["tight"]["wall"])
     figures["wall_ratio_old"] = ratio(figures["q7r"]["wall"], figures["old"]["wall"])
