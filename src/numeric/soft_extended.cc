@@ -35,7 +35,6 @@ bool IsInfinity(const ExtendedParts& x) {
   return x.biasedExponent == kSpecialExponent && x.significand == kLeadingBit;
 }
 bool IsZero(const ExtendedParts& x) { return x.biasedExponent == 0 && x.significand == 0; }
-bool IsQuiet(const ExtendedParts& x) { return (x.significand & kQuietBit) != 0; }
 
 ExtendedParts Zero(bool negative) { return ExtendedParts{negative, 0, 0}; }
 ExtendedParts Infinity(bool negative) {
@@ -51,15 +50,14 @@ ExtendedParts Quieted(ExtendedParts nan) {
 // The NaN an operation with at least one NaN operand gives, as the x87 unit
 // chooses it (checked on the hardware by the differential test):
 //   - one NaN operand: that NaN, quieted;
-//   - a quiet and a signaling NaN: the quiet one, whatever the significands;
-//   - two quiet or two signaling NaNs: the one with the larger significand,
-//     quieted; with equal significands the sign bit is set only when both
+//   - two NaNs: the one with the larger significand, quieted. The quiet bit
+//     counts, so a quiet NaN wins over a signaling one whatever their
+//     payloads. With equal significands the sign bit is set only when both
 //     have it.
 // The order of the operands does not matter, nor does the operation.
 ExtendedParts PropagateNaN(const ExtendedParts& a, const ExtendedParts& b) {
   if (!IsNaN(b)) return Quieted(a);
   if (!IsNaN(a)) return Quieted(b);
-  if (IsQuiet(a) != IsQuiet(b)) return IsQuiet(a) ? a : b;
   if (a.significand > b.significand) return Quieted(a);
   if (b.significand > a.significand) return Quieted(b);
   return Quieted(ExtendedParts{a.negative && b.negative, kSpecialExponent, a.significand});
