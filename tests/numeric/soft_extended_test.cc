@@ -722,7 +722,8 @@ class OperandSource {
   std::optional<std::pair<ExtendedParts, ExtendedParts>> DenormalQuotientTie() {
     const int xLength = Between(1, 63);
     const std::uint64_t x = OddOfLength(xLength);
-    const std::uint64_t y = Bits() >> (xLength + static_cast<int>(Below(4)));
+    // y has at most 64 - xLength bits, so that x * y fits.
+    const std::uint64_t y = Bits() >> std::min(63, xLength + static_cast<int>(Below(4)));
     if (y == 0) return std::nullopt;
     const int yExponent = Between(1, 16000);
     const auto a = Exact(Coin(), x * y, yExponent - 16446);
@@ -743,6 +744,14 @@ class OperandSource {
   std::mt19937_64 random_;
   std::vector<ExtendedParts> results_;
 };
+
+// A label followed by text (built by appending: GCC 12 warns wrongly about
+// "literal" + std::string at -O3).
+std::string Labelled(const char* label, const std::string& text) {
+  std::string result(label);
+  result += text;
+  return result;
+}
 
 // Runs until the number of arithmetic operations is reached; stops
 // reporting after a few mismatches.
@@ -785,13 +794,13 @@ class Differential {
     const SoftExtended x = SoftExtended::FromParts(a);
     const long double h = ToHardware(a);
     const ExtendedParts hard = FromHardware(-h);
-    if ((-x).Parts() != hard) Report(pair, "-" + Hex(a), (-x).Parts(), hard);
+    if ((-x).Parts() != hard) Report(pair, Labelled("-", Hex(a)), (-x).Parts(), hard);
     if (x.IsFinite() != std::isfinite(h)) {
-      Report(pair, "IsFinite " + Hex(a), x.IsFinite() ? "true" : "false",
+      Report(pair, Labelled("IsFinite ", Hex(a)), x.IsFinite() ? "true" : "false",
              x.IsFinite() ? "false" : "true");
     }
     if (x.IsNegative() != std::signbit(h)) {
-      Report(pair, "IsNegative " + Hex(a), x.IsNegative() ? "true" : "false",
+      Report(pair, Labelled("IsNegative ", Hex(a)), x.IsNegative() ? "true" : "false",
              x.IsNegative() ? "false" : "true");
     }
   }
@@ -818,7 +827,7 @@ class Differential {
     const auto value = static_cast<std::int64_t>(bits);
     const ExtendedParts soft = SoftExtended::FromInteger(value).Parts();
     const ExtendedParts hard = FromHardware(static_cast<long double>(value));
-    if (soft != hard) Report(pair, "FromInteger " + std::to_string(value), soft, hard);
+    if (soft != hard) Report(pair, Labelled("FromInteger ", std::to_string(value)), soft, hard);
   }
 
   OperandSource source_;
