@@ -2,8 +2,8 @@
 // x87 unit gives when its precision control is set to 64 bits and it rounds
 // to nearest (the setting every program starts with on x86-64 Linux). Scores
 // must come out with the same bits on every machine, so a build for a
-// processor without the x87 unit, or with a compiler whose long double is
-// another format, computes through this type instead.
+// processor without the x87 unit, or with a compiler whose widest floating
+// type has another format, computes through this type instead.
 #ifndef Q7R_NUMERIC_SOFT_EXTENDED_H_
 #define Q7R_NUMERIC_SOFT_EXTENDED_H_
 
