@@ -7,7 +7,8 @@
 // leading significand bit is set or cleared to match the exponent, since
 // pseudo-denormals, unnormals and pseudo-infinities never arise in the
 // program. The operations: + - * /, negation, the six comparisons, and the
-// conversion of the first operand's low 8 bytes as a 64-bit integer.
+// conversion of the first operand's low 8 bytes as a 64-bit integer, signed
+// and unsigned.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::memcpy(&integer, input + 1, 8);
       RequireSame("integer from a's low 8 bytes", a, b, SoftExtended::FromInteger(integer).Parts(),
                   FromHardware(static_cast<long double>(integer)));
+      const auto bits = static_cast<std::uint64_t>(integer);
+      RequireSame("unsigned integer from a's low 8 bytes", a, b,
+                  SoftExtended::FromUnsigned(bits).Parts(),
+                  FromHardware(static_cast<long double>(bits)));
       break;
     }
   }

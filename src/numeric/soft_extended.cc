@@ -15,8 +15,7 @@ namespace {
 // keyword that keeps -Wpedantic quiet).
 __extension__ typedef unsigned __int128 Wide;
 
-constexpr int kExponentBias = 16383;
-constexpr std::uint16_t kSpecialExponent = 0x7FFF;  // infinities and NaNs
+constexpr std::uint16_t kSpecialExponent = kExtendedMaxBiasedExponent;  // infinities and NaNs
 constexpr std::uint16_t kLargestNormalExponent = 0x7FFE;
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63U;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62U;
@@ -25,7 +24,7 @@ constexpr std::uint64_t kIndefiniteSignificand = kLeadingBit | kQuietBit;
 // A normal value with biased exponent e is significand * 2^(e - kNormalShift);
 // a denormal is significand * 2^kDenormalUnit, the grid below the smallest
 // normal value 2^-16382.
-constexpr int kNormalShift = kExponentBias + 63;
+constexpr int kNormalShift = kExtendedBias + 63;
 constexpr int kDenormalUnit = 1 - kNormalShift;  // -16445
 
 bool IsNaN(const ExtendedParts& x) {
@@ -236,18 +235,6 @@ SoftExtended SoftExtended::FromParts(ExtendedParts parts) {
                                    : (parts.significand & kLeadingBit) != 0);
   assert(parts.biasedExponent <= kSpecialExponent);
   return SoftExtended(parts);
-}
-
-SoftExtended SoftExtended::FromInteger(std::int64_t value) {
-  if (value == 0) return SoftExtended();
-  const bool negative = value < 0;
-  // The magnitude in unsigned arithmetic, so that INT64_MIN has one too.
-  const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
-                                           : static_cast<std::uint64_t>(value);
-  const int shift = std::countl_zero(magnitude);
-  // magnitude = (magnitude << shift) * 2^-shift
-  const auto biased = static_cast<std::uint16_t>(kNormalShift - shift);
-  return SoftExtended(ExtendedParts{negative, biased, magnitude << shift});
 }
 
 SoftExtended operator+(SoftExtended a, SoftExtended b) {

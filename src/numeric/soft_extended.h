@@ -7,6 +7,7 @@
 #ifndef Q7R_NUMERIC_SOFT_EXTENDED_H_
 #define Q7R_NUMERIC_SOFT_EXTENDED_H_
 
+#include <bit>
 #include <cstdint>
 
 #include "numeric/extended_parts.h"
@@ -41,7 +42,14 @@ class SoftExtended {
 
   // The integer, exactly (every 64-bit integer fits the 64-bit significand).
   // 0 gives +0.
-  static SoftExtended FromInteger(std::int64_t value);
+  static constexpr SoftExtended FromInteger(std::int64_t value) {
+    // The magnitude in unsigned arithmetic, so that INT64_MIN has one too.
+    const auto bits = static_cast<std::uint64_t>(value);
+    return value < 0 ? FromMagnitude(true, std::uint64_t{0} - bits) : FromMagnitude(false, bits);
+  }
+  static constexpr SoftExtended FromUnsigned(std::uint64_t value) {
+    return FromMagnitude(false, value);
+  }
 
   // Sum, difference, product and quotient, each rounded once as described
   // above. Division of a nonzero finite value by zero gives an infinity with
@@ -70,6 +78,16 @@ class SoftExtended {
 
  private:
   explicit constexpr SoftExtended(ExtendedParts parts) : parts_(parts) {}
+
+  // (-1)^negative * magnitude; a zero magnitude gives +0.
+  static constexpr SoftExtended FromMagnitude(bool negative, std::uint64_t magnitude) {
+    if (magnitude == 0) return SoftExtended();
+    const int shift = std::countl_zero(magnitude);
+    // magnitude = (magnitude << shift) * 2^-shift, and a normal value with
+    // biased exponent e is significand * 2^(e - bias - 63).
+    const auto biased = static_cast<std::uint16_t>(kExtendedBias + 63 - shift);
+    return SoftExtended(ExtendedParts{negative, biased, magnitude << shift});
+  }
 
   ExtendedParts parts_;
 };

@@ -304,6 +304,12 @@ TEST(SoftExtendedTable, FromIntegerIsExact) {
     EXPECT_EQ(SoftExtended::FromInteger(c.value).Parts(), c.expected) << c.value;
   }
   EXPECT_EQ(SoftExtended().Parts(), kPlusZero);
+  // Above the largest signed integer the leading bit is the integer's own.
+  EXPECT_EQ(SoftExtended::FromUnsigned(0).Parts(), kPlusZero);
+  EXPECT_EQ(SoftExtended::FromUnsigned(3).Parts(), kThree);
+  EXPECT_EQ(SoftExtended::FromUnsigned(0xFFFFFFFFFFFFFFFF).Parts(),
+            (ExtendedParts{false, 0x403E, 0xFFFFFFFFFFFFFFFF}));
+  EXPECT_EQ(SoftExtended::FromUnsigned(kLeading).Parts(), kTwoPow63);
 }
 
 TEST(SoftExtendedTable, NegationFlipsOnlyTheSign) {
@@ -828,6 +834,11 @@ class Differential {
     const ExtendedParts soft = SoftExtended::FromInteger(value).Parts();
     const ExtendedParts hard = FromHardware(static_cast<long double>(value));
     if (soft != hard) Report(pair, Labelled("FromInteger ", std::to_string(value)), soft, hard);
+    const ExtendedParts softUnsigned = SoftExtended::FromUnsigned(bits).Parts();
+    const ExtendedParts hardUnsigned = FromHardware(static_cast<long double>(bits));
+    if (softUnsigned != hardUnsigned) {
+      Report(pair, Labelled("FromUnsigned ", std::to_string(bits)), softUnsigned, hardUnsigned);
+    }
   }
 
   OperandSource source_;
