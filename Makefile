@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench
+.PHONY: all build test demo install clean format check-format sanitize bench test-long aarch64
 
 all: build
 
@@ -44,3 +44,16 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The long run of the differential test of the software extended type
+# against the x87 unit (ten million operations), with the other tests.
+test-long: build
+	cd $(BUILD) && Q7R_SOFT_EXTENDED_OPERATIONS=10000000 ctest --output-on-failure -j $(JOBS)
+
+# The 64-bit ARM Linux build in build-aarch64/ (the program is
+# build-aarch64/q7r), every test run under qemu-user. Installs the cross
+# compiler, qemu and the arm64 GoogleTest first where they are missing.
+aarch64:
+	bash cmake/cross_setup.sh aarch64
+	$(MAKE) test BUILD=build-aarch64 \
+	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)"

@@ -86,14 +86,7 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    std::string program = Q7R_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(arguments);
   }
   close(pipeFds[1]);
   ProcessResult result;
@@ -120,6 +113,19 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   return result;
+}
+
+void ExecProgram(const std::vector<std::string>& arguments) {
+  // The emulator's words, each a string literal followed by a comma; none
+  // in a native build.
+  std::vector<std::string> command = {Q7R_EMULATOR};
+  command.emplace_back(Q7R_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
 }
 
 std::string WithCrLf(const std::string& text) {

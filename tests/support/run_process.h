@@ -43,6 +43,12 @@ struct ProcessResult {
 // and reported with exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
 
+// Replaces the calling process, a child made for a test, by the program
+// with these arguments; exits with status 127 when that fails. In a cross
+// build the program is started through the emulator the build runs its
+// tests with, since this machine cannot execute it directly.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+
 // Text with CR LF line ends from lines given with LF.
 std::string WithCrLf(const std::string& text);
 

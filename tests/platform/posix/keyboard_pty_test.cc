@@ -95,12 +95,7 @@ class ChildRun {
         close(input);
       }
       if (chdir(folder.c_str()) != 0) _exit(127);
-      char g[] = "g";
-      char three[] = "3";
-      std::string program = Q7R_BINARY;
-      char* argv[] = {program.data(), g, three, nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
+      q7r::testing::ExecProgram({"g", "3"});
     }
     if (input >= 0) close(input);
   }
