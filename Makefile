@@ -4,7 +4,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench test-long aarch64
+.PHONY: all build test demo install clean format check-format sanitize bench test-long aarch64 \
+        bench-extended
 
 all: build
 
@@ -57,3 +58,15 @@ aarch64:
 	bash cmake/cross_setup.sh aarch64
 	$(MAKE) test BUILD=build-aarch64 \
 	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)"
+
+# What the software extended type costs: the x87 Release build of make bench
+# against the same with -DQ7R_SOFT_EXTENDED=ON, whole runs and the number
+# work alone; writes bench/EXTENDED_RESULTS.md.
+bench-extended:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
+	cmake --build build-release -j $(JOBS)
+	cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON \
+	  -DQ7R_SOFT_EXTENDED=ON
+	cmake --build build-release-soft -j $(JOBS)
+	python3 bench/extended_cost.py --x87 build-release --soft build-release-soft \
+	  --results bench/EXTENDED_RESULTS.md
