@@ -26,24 +26,17 @@
 #include <utility>
 #include <vector>
 
+#include "support/extended_values.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cmath>
 #include <random>
 #endif
 
 namespace q7r {
-
-// Shows a pattern as sign, exponent and significand in hex, "-7fff:c000000000000000".
-std::string Hex(const ExtendedParts& x) {
-  std::ostringstream out;
-  out << (x.negative ? '-' : '+') << std::hex << std::setfill('0') << std::setw(4)
-      << x.biasedExponent << ':' << std::setw(16) << x.significand;
-  return out.str();
-}
-
-void PrintTo(const ExtendedParts& x, std::ostream* out) { *out << Hex(x); }
-
 namespace {
+
+using testing::Hex;
 
 constexpr std::uint64_t kLeading = 0x8000000000000000;
 
