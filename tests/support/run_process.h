@@ -36,11 +36,12 @@ class ScratchFolder {
 struct ProcessResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
   std::string output;   // everything written to standard output
+  std::string errors;   // everything written to standard error
 };
 
 // Runs the program with these arguments in the folder, standard input from
-// /dev/null, and waits for it; a run still going after 30 seconds is killed
-// and reported with exitStatus -1.
+// /dev/null, standard output and error collected apart, and waits for it; a run still going after
+// 30 seconds is killed and reported with exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
 
 // Replaces the calling process, a child made for a test, by the program
