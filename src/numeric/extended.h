@@ -72,12 +72,6 @@ class Extended {
   bool IsFinite() const;
   bool IsNegative() const;  // the sign bit, so also true for a negative zero
 
-#if defined(Q7R_EXTENDED_X87)
-  // The value as the x87 unit holds it, for checks against the hardware.
-  static Extended FromLongDouble(long double value) { return Extended(value); }
-  long double value() const { return value_; }
-#endif
-
  private:
 #if defined(Q7R_EXTENDED_X87)
   using Value = long double;

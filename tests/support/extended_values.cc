@@ -132,6 +132,13 @@ void PrintTo(const Score& x, std::ostream* out) { PrintTo(x.Load(), out); }
 
 namespace testing {
 
+void PrintTo(const Number& x, std::ostream* out) { q7r::PrintTo(x.x, out); }
+
+std::ostream& operator<<(std::ostream& out, const Number& x) {
+  PrintTo(x, &out);
+  return out;
+}
+
 std::string Hex(const ExtendedParts& x) {
   std::ostringstream out;
   out << (x.negative ? '-' : '+') << std::hex << std::setfill('0') << std::setw(4)

@@ -42,6 +42,23 @@ Extended Infinity(bool negative = false);
 // The NaN the x87 unit makes for an invalid operation.
 Extended Indefinite();
 
+// A number as a test table writes it: an integer, a decimal text for the
+// value nearest to it ("7.5", "1.7E38"), or a value built otherwise
+// (Exact(1, -30)). Compared by value (-0 equals +0); shown as PrintTo shows
+// an extended value.
+struct Number {
+  Number() = default;  // 0
+  // Implicit, so that tables can mix the three forms.
+  Number(int integer) : x(integer) {}                   // NOLINT(google-explicit-constructor)
+  Number(const char* decimal) : x(Nearest(decimal)) {}  // NOLINT(google-explicit-constructor)
+  Number(Extended value) : x(value) {}                  // NOLINT(google-explicit-constructor)
+  Extended x;
+  friend bool operator==(const Number& a, const Number& b) { return a.x == b.x; }
+  friend bool operator<(const Number& a, const Number& b) { return a.x < b.x; }
+};
+void PrintTo(const Number& x, std::ostream* out);
+std::ostream& operator<<(std::ostream& out, const Number& x);
+
 // The fields as text, "-7fff:c000000000000000".
 std::string Hex(const ExtendedParts& x);
 
