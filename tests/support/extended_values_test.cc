@@ -60,9 +60,9 @@ TEST(ExtendedValuesTest, NearestRoundsTheExactDecimalOnce) {
   EXPECT_THROW(Nearest("1e"), std::invalid_argument);
 }
 
-#if defined(Q7R_EXTENDED_X87)
+#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
 // Where long double is the x87 format, a literal means the nearest value
-// too: the compiler's rounding and Nearest's must agree.
+// too: the compiler's rounding and Nearest's must agree (in either build).
 ExtendedParts Hardware(long double x) {
   ExtendedParts parts;
   unsigned char bytes[sizeof x];
