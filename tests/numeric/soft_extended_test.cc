@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iomanip>
@@ -758,7 +759,8 @@ class Differential {
  public:
   explicit Differential(std::uint64_t seed) : source_(seed), seed_(seed) {}
 
-  void Run(std::uint64_t operations) {
+  // Returns the number of arithmetic operations compared.
+  std::uint64_t Run(std::uint64_t operations) {
     std::uint64_t done = 0;
     for (std::uint64_t pair = 0; done < operations && mismatches_ < kMaxReports; ++pair) {
       const auto [a, b] = source_.Pair();
@@ -773,6 +775,7 @@ class Differential {
       CheckComparisons(pair, a, b);
       CheckInteger(pair);
     }
+    return done;
   }
 
  private:
@@ -844,7 +847,11 @@ TEST(SoftExtendedHardware, RandomOperationsAgreeWithTheX87) {
   if (!unusable.empty()) GTEST_SKIP() << unusable;
   const std::uint64_t operations = EnvironmentNumber("Q7R_SOFT_EXTENDED_OPERATIONS", 300000);
   const std::uint64_t seed = EnvironmentNumber("Q7R_SOFT_EXTENDED_SEED", 0x51A7C0DE);
-  Differential(seed).Run(operations);
+  const std::uint64_t done = Differential(seed).Run(operations);
+  // The count and the seed of this run, for the record of a long run.
+  std::printf("%llu arithmetic operations compared with the x87 unit, seed %llu\n",
+              static_cast<unsigned long long>(done), static_cast<unsigned long long>(seed));
+  RecordProperty("operations", std::to_string(done));
 }
 
 #endif  // x87
