@@ -14,18 +14,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "fuzz_support.h"
 #include "numeric/soft_extended.h"
+#include "support/x87_hardware.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the reference is the x87 format as long double");
+#if !defined(Q7R_HAVE_X87_HARDWARE)
+#error "the reference is the x87 unit, with long double in its format"
+#endif
 
 namespace {
 
 using q7r::ExtendedParts;
 using q7r::SoftExtended;
+using q7r::testing::FromHardware;
+using q7r::testing::ToHardware;
 
 constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63U;
 
@@ -40,29 +43,6 @@ ExtendedParts OperandFrom(const std::uint8_t* bytes) {
   } else {
     x.significand |= kLeadingBit;
   }
-  return x;
-}
-
-long double ToHardware(const ExtendedParts& x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &x.significand, 8);
-  const auto signAndExponent =
-      static_cast<std::uint16_t>(x.biasedExponent | (x.negative ? 0x8000U : 0U));
-  std::memcpy(bytes + 8, &signAndExponent, 2);
-  long double value = 0.0L;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-ExtendedParts FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  ExtendedParts x;
-  std::memcpy(&x.significand, bytes, 8);
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&signAndExponent, bytes + 8, 2);
-  x.negative = (signAndExponent & 0x8000U) != 0;
-  x.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFFU);
   return x;
 }
 

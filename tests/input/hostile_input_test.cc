@@ -5,7 +5,6 @@
 // values the reading rules give; the run must end normally.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iomanip>
 #include <limits>
 #include <optional>
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "support/extended_values.h"
+#include "support/x87_hardware.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cmath>
@@ -375,35 +375,14 @@ TEST(SoftExtendedTable, Comparisons) {
   for (const Case& c : cases) CheckOrder(c.a, c.b, c.order);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(Q7R_HAVE_X87_HARDWARE)
 
 // ---- The x87 unit as the reference ----
 
 __extension__ typedef unsigned __int128 Wide;
 
-long double ToHardware(const ExtendedParts& x) {
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, &x.significand, 8);
-  const auto signAndExponent =
-      static_cast<std::uint16_t>(x.biasedExponent | (x.negative ? 0x8000U : 0U));
-  std::memcpy(bytes + 8, &signAndExponent, 2);
-  long double value = 0.0L;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-// The 10 bytes of the format; the padding after them is not looked at.
-ExtendedParts FromHardware(long double value) {
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value, sizeof value);
-  ExtendedParts x;
-  std::memcpy(&x.significand, bytes, 8);
-  std::uint16_t signAndExponent = 0;
-  std::memcpy(&signAndExponent, bytes + 8, 2);
-  x.negative = (signAndExponent & 0x8000U) != 0;
-  x.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFFU);
-  return x;
-}
+using testing::FromHardware;
+using testing::ToHardware;
 
 long double HardwareApply(Op op, long double a, long double b) {
   switch (op) {

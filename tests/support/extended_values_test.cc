@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
+
+#include "support/x87_hardware.h"
 
 namespace q7r::testing {
 namespace {
@@ -60,20 +61,9 @@ TEST(ExtendedValuesTest, NearestRoundsTheExactDecimalOnce) {
   EXPECT_THROW(Nearest("1e"), std::invalid_argument);
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && __LDBL_MANT_DIG__ == 64
+#if defined(Q7R_HAVE_X87_HARDWARE)
 // Where long double is the x87 format, a literal means the nearest value
 // too: the compiler's rounding and Nearest's must agree (in either build).
-ExtendedParts Hardware(long double x) {
-  ExtendedParts parts;
-  unsigned char bytes[sizeof x];
-  std::memcpy(bytes, &x, sizeof x);
-  std::memcpy(&parts.significand, bytes, 8);
-  const unsigned signAndExponent = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8U);
-  parts.negative = (signAndExponent & 0x8000U) != 0;
-  parts.biasedExponent = static_cast<std::uint16_t>(signAndExponent & 0x7FFFU);
-  return parts;
-}
-
 TEST(ExtendedValuesTest, NearestAgreesWithTheCompilersLiterals) {
 #define Q7R_LITERAL(digits) \
   { #digits, digits##L }
@@ -100,7 +90,8 @@ TEST(ExtendedValuesTest, NearestAgreesWithTheCompilersLiterals) {
       Q7R_LITERAL(1000000000000000015.0),
   };
 #undef Q7R_LITERAL
-  for (const auto& c : cases) EXPECT_EQ(Nearest(c.text).Decompose(), Hardware(c.value)) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(Nearest(c.text).Decompose(), FromHardware(c.value)) << c.text;
 }
 #endif
 
