@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench
+.PHONY: all build test demo install clean format check-format sanitize bench windows
 
 all: build
 
@@ -44,3 +44,13 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
+# installs the compiler and Wine when they are missing and starts the one
+# persistent wineserver that every test program then shares.
+WINDOWS_BUILD ?= build-windows
+windows:
+	bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS)

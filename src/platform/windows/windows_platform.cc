@@ -1,0 +1,279 @@
+#include "platform/windows/windows_platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace q7r {
+
+namespace {
+
+int LastError() {
+  const DWORD code = GetLastError();
+  return code != 0 ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
+}
+
+HANDLE Win32Handle(FileHandle handle) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+}
+FileHandle HandleOf(HANDLE handle) {
+  return static_cast<FileHandle>(reinterpret_cast<std::intptr_t>(handle));
+}
+
+// The largest piece one ReadFile or WriteFile call is given.
+constexpr std::size_t kMaxPiece = 1U << 30;
+
+DWORD PieceSize(std::size_t size) { return static_cast<DWORD>(std::min(size, kMaxPiece)); }
+
+// Only an ordinary file on a disk can be read or written as a file of the
+// run: a directory, a console, a pipe or a device under the name counts as
+// a file that cannot be opened.
+int CheckOrdinaryFile(HANDLE handle) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return LastError();
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return ERROR_DIRECTORY;
+  return 0;
+}
+
+bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD done = 0;
+    if (!WriteFile(handle, data, PieceSize(size), &done, nullptr) || done == 0) return false;
+    data += done;
+    size -= done;
+  }
+  return true;
+}
+
+// A key press in the console's input buffer: a key going down that is more
+// than a modifier. Releases (the Enter that started the program comes up
+// after it runs), Shift, Ctrl, Alt and the lock keys alone, mouse, focus
+// and window events are no key press, as on a terminal, where none of
+// them makes a character.
+bool IsKeyPress(const INPUT_RECORD& record) {
+  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
+  switch (record.Event.KeyEvent.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return false;
+    default:
+      return true;
+  }
+}
+
+enum class KeyLook { kKeyPress, kNone, kBroken };
+
+// Takes the events before the first key press out of the input buffer, so
+// that they cannot fill it; the key press itself stays.
+KeyLook LookForKeyPress(HANDLE input) {
+  for (;;) {
+    INPUT_RECORD records[64];
+    DWORD count = 0;
+    if (!PeekConsoleInputW(input, records, 64, &count)) return KeyLook::kBroken;
+    if (count == 0) return KeyLook::kNone;
+    DWORD before = 0;
+    while (before < count && !IsKeyPress(records[before])) ++before;
+    if (before > 0) {
+      DWORD taken = 0;
+      if (!ReadConsoleInputW(input, records, before, &taken)) return KeyLook::kBroken;
+    }
+    if (before < count) return KeyLook::kKeyPress;
+  }
+}
+
+std::int64_t MonotonicMicroseconds() {
+  static const std::int64_t frequency = [] {
+    LARGE_INTEGER value{};
+    QueryPerformanceFrequency(&value);
+    return value.QuadPart;
+  }();
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+}
+
+// Redirected text is UTF-8 with CR LF line ends, as Windows programs expect
+// it. A closed pipe or a full disk behind the redirection loses the text.
+void WriteWithCrLf(HANDLE handle, std::string_view text) {
+  std::string withCrLf;
+  withCrLf.reserve(text.size() + text.size() / 16);
+  for (const char ch : text) {
+    if (ch == '\n') withCrLf.push_back('\r');
+    withCrLf.push_back(ch);
+  }
+  WriteAll(handle, withCrLf.data(), withCrLf.size());
+}
+
+}  // namespace
+
+std::wstring Utf8ToWide(std::string_view text) {
+  std::wstring wide;
+  while (!text.empty()) {
+    // In pieces that the int of the conversion call can count; a piece
+    // ends before a UTF-8 continuation byte would be cut off.
+    std::size_t piece = std::min<std::size_t>(text.size(), INT_MAX / 4);
+    while (piece < text.size() && (static_cast<unsigned char>(text[piece]) & 0xC0) == 0x80) {
+      --piece;
+    }
+    const int length = static_cast<int>(piece);
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    const std::size_t at = wide.size();
+    wide.resize(at + static_cast<std::size_t>(needed));
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data() + at, needed);
+    text.remove_prefix(piece);
+  }
+  return wide;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+  const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX / 4));
+  const int needed =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
+  return narrow;
+}
+
+WindowsPlatform::WindowsPlatform()
+    : output_(Standard(STD_OUTPUT_HANDLE)), input_(Standard(STD_INPUT_HANDLE)) {}
+
+WindowsPlatform::Stream WindowsPlatform::Standard(unsigned long which) {
+  Stream stream;
+  stream.handle = GetStdHandle(which);
+  if (stream.handle == INVALID_HANDLE_VALUE) stream.handle = nullptr;
+  // A console is told by its mode: the C runtime's _isatty is also true for
+  // the NUL device, which is no console.
+  DWORD mode = 0;
+  stream.console = stream.handle != nullptr && GetConsoleMode(stream.handle, &mode);
+  return stream;
+}
+
+int WindowsPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
+  // The file system itself finds a name without regard to letter case.
+  const HANDLE file = CreateFileW(Utf8ToWide(name).c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  if (const int result = CheckOrdinaryFile(file); result != 0) {
+    CloseHandle(file);
+    return result;
+  }
+  *handle = HandleOf(file);
+  return 0;
+}
+
+int WindowsPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
+                               std::size_t* received) {
+  DWORD count = 0;
+  *received = 0;
+  if (!ReadFile(Win32Handle(handle), buffer, PieceSize(capacity), &count, nullptr)) {
+    return LastError();
+  }
+  *received = count;
+  return 0;
+}
+
+int WindowsPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
+  // Opened without emptying first, so that what stands under the name can
+  // be checked before anything of it is lost.
+  const HANDLE file = CreateFileW(Utf8ToWide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  int result = CheckOrdinaryFile(file);
+  if (result == 0 && !SetEndOfFile(file)) result = LastError();
+  if (result != 0) {
+    CloseHandle(file);
+    return result;
+  }
+  *handle = HandleOf(file);
+  return 0;
+}
+
+int WindowsPlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
+                                std::size_t* written) {
+  *written = 0;
+  while (*written < size) {
+    DWORD count = 0;
+    if (!WriteFile(Win32Handle(handle), data + *written, PieceSize(size - *written), &count,
+                   nullptr)) {
+      // A full disk is a short write, as the caller expects it.
+      const DWORD code = GetLastError();
+      if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return 0;
+      return code != 0 ? static_cast<int>(code) : static_cast<int>(ERROR_GEN_FAILURE);
+    }
+    if (count == 0) break;
+    *written += count;
+  }
+  return 0;
+}
+
+int WindowsPlatform::Close(FileHandle handle) {
+  return CloseHandle(Win32Handle(handle)) ? 0 : LastError();
+}
+
+void WindowsPlatform::WriteText(const Stream& stream, std::string_view text) {
+  if (stream.handle == nullptr || text.empty()) return;
+  if (!stream.console) {
+    WriteWithCrLf(stream.handle, text);
+    return;
+  }
+  const std::wstring wide = Utf8ToWide(text);
+  std::size_t done = 0;
+  while (done < wide.size()) {
+    DWORD count = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+    if (!WriteConsoleW(stream.handle, wide.data() + done, piece, &count, nullptr) || count == 0) {
+      // A handle that refuses the console call (as a redirected one does)
+      // takes the rest as bytes.
+      WriteWithCrLf(stream.handle, WideToUtf8(std::wstring_view(wide).substr(done)));
+      return;
+    }
+    done += count;
+  }
+}
+
+void WindowsPlatform::WriteConsoleText(std::string_view text) { WriteText(output_, text); }
+
+LocalTime WindowsPlatform::Now() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return LocalTime{local.wYear, local.wMonth,  local.wDay,
+                   local.wHour, local.wMinute, local.wSecond};
+}
+
+bool WindowsPlatform::KeyPressed(bool mayBlock) {
+  // Where standard input is no console no key can come: a wait ends at once
+  // as if a key had been pressed then.
+  if (!input_.console) return mayBlock;
+  if (!mayBlock) {
+    // The reader asks after every label character; a key press needs no
+    // answer faster than a millisecond.
+    const std::int64_t now = MonotonicMicroseconds();
+    if (now - lastLookMicroseconds_ < 1000) return false;
+    lastLookMicroseconds_ = now;
+    return LookForKeyPress(input_.handle) == KeyLook::kKeyPress;
+  }
+  // The input handle is signalled while the buffer holds any event; the
+  // wait takes no processor time. A console that can no longer be read
+  // brings no key: the wait ends as if one had come.
+  while (LookForKeyPress(input_.handle) == KeyLook::kNone) {
+    if (WaitForSingleObject(input_.handle, INFINITE) != WAIT_OBJECT_0) break;
+  }
+  return true;
+}
+
+}  // namespace q7r

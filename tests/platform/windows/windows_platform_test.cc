@@ -1,0 +1,205 @@
+// The program on Windows, outside a console: files pass every byte
+// untouched, input names are found by the file system without regard to
+// letter case, a directory is no file, redirected console text is UTF-8
+// with CR LF, arguments are counted in UTF-8 as on other systems, and a
+// standard input that is no console brings no key.
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/windows/windows_platform.h"
+#include "support/run_process.h"
+
+namespace q7r {
+namespace {
+
+namespace fs = std::filesystem;
+using q7r::testing::RedirectedConsole;
+using q7r::testing::RunProgram;
+using q7r::testing::ScratchFolder;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Example(const std::string& name) {
+  return ReadFile(std::string(Q7R_SOURCE_DIR) + "/examples/" + name);
+}
+
+// The console lines (LF) of the example competition's run "g 3".
+std::vector<std::string> ExampleConsoleLines() {
+  std::istringstream text(
+      ReadFile(std::string(Q7R_SOURCE_DIR) + "/tests/e2e/golden/example_g3/console.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
+  return lines;
+}
+
+// The banner, the console lines of the first `participants` files and the
+// two confirmations of a run "g 3" on the example competition.
+std::string ExampleConsole(std::size_t participants) {
+  const std::vector<std::string> lines = ExampleConsoleLines();
+  std::string text = lines[0] + lines[1];
+  for (std::size_t i = 0; i < participants; ++i) text += lines[2 + i];
+  return text + lines[lines.size() - 2] + lines[lines.size() - 1];
+}
+
+// The working directory of the test process, for the platform's relative
+// names, for as long as the object lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    wchar_t previous[MAX_PATH + 1] = {};
+    GetCurrentDirectoryW(MAX_PATH + 1, previous);
+    previous_ = previous;
+    EXPECT_TRUE(SetCurrentDirectoryW(Utf8ToWide(folder).c_str()));
+  }
+  ~InFolder() { SetCurrentDirectoryW(previous_.c_str()); }
+
+ private:
+  std::wstring previous_;
+};
+
+TEST(WindowsPlatformTest, FilesKeepEveryByte) {
+  // CR LF, a lone LF, 0x1A in the middle and code page 437 letters: a file
+  // in text mode would change or stop at them.
+  const std::string bytes = "Ger\x84usch\r\nStra\xE1\x65\n\x1A mitten\r\x1A";
+  ScratchFolder folder;
+  InFolder inside(folder.path());
+  WindowsPlatform platform;
+  FileHandle handle = kNoFile;
+  ASSERT_EQ(platform.CreateForWriting("TEILN_01.out", &handle), 0);
+  std::size_t written = 0;
+  ASSERT_EQ(platform.WriteBlock(handle, bytes.data(), bytes.size(), &written), 0);
+  EXPECT_EQ(written, bytes.size());
+  ASSERT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(folder.Read("TEILN_01.out"), bytes);
+
+  ASSERT_EQ(platform.OpenForReading("TEILN_01.out", &handle), 0);
+  std::string back;
+  char buffer[5];
+  for (std::size_t received = 1; received > 0;) {
+    ASSERT_EQ(platform.ReadBlock(handle, buffer, sizeof buffer, &received), 0);
+    back.append(buffer, received);
+  }
+  EXPECT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(back, bytes);
+
+  // Creating again empties the file.
+  ASSERT_EQ(platform.CreateForWriting("TEILN_01.out", &handle), 0);
+  ASSERT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(folder.Read("TEILN_01.out"), "");
+}
+
+TEST(WindowsPlatformTest, InputNamesAreFoundWithoutRegardToLetterCase) {
+  ScratchFolder folder;
+  folder.Write("KOEFF.DAT", Example("koeff.dat"));
+  folder.Write("teiln_01.DAT", Example("TEILN_01.dat"));
+  folder.Write("Teiln_02.Dat", Example("TEILN_02.dat"));
+  const auto run = RunProgram(folder.path(), {"g", "3"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, RedirectedConsole(ExampleConsole(2)));
+  // A report name of another letter case is the same file there: it is
+  // replaced, not written beside.
+  EXPECT_NE(folder.Read("TEILN_01.out").find("G\x81nter K\x94hler"), std::string::npos);
+}
+
+TEST(WindowsPlatformTest, DirectoryIsNoFile) {
+  // Under a participant file's name the directory counts as a missing file
+  // and ends the walk.
+  {
+    ScratchFolder folder;
+    folder.Write("koeff.dat", Example("koeff.dat"));
+    folder.Write("TEILN_01.dat", Example("TEILN_01.dat"));
+    fs::create_directory(fs::u8path(folder.path() + "/teiln_02.dat"));
+    folder.Write("TEILN_03.dat", Example("TEILN_03.dat"));
+    const auto run = RunProgram(folder.path(), {"g", "3"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.output, RedirectedConsole(ExampleConsole(1)));
+  }
+  // Under the results list's name it cannot be created: the failure stays
+  // pending, so neither confirmation is shown, and the directory stays.
+  {
+    ScratchFolder folder;
+    folder.Write("koeff.dat", Example("koeff.dat"));
+    folder.Write("TEILN_01.dat", Example("TEILN_01.dat"));
+    fs::create_directory(fs::u8path(folder.path() + "/Ergebnis.txt"));
+    const auto run = RunProgram(folder.path(), {"g", "3"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::vector<std::string> lines = ExampleConsoleLines();
+    EXPECT_EQ(run.output, RedirectedConsole(lines[0] + lines[1] + lines[2]));
+    EXPECT_TRUE(fs::is_directory(fs::u8path(folder.path() + "/Ergebnis.txt")));
+  }
+}
+
+TEST(WindowsPlatformTest, RedirectedConsoleIsUtf8WithCrLf) {
+  ScratchFolder folder;
+  const std::wstring path = Utf8ToWide(folder.path() + "/console.txt");
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  const HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, file);
+  {
+    WindowsPlatform platform;
+    platform.WriteConsoleText("TEILN_01.dat G\xC3\xBCnter K\xC3\xB6hler\n");
+    platform.WriteConsoleText("\xE2\x95\x90\xE2\x95\x90 \r Ende\n\n");
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  CloseHandle(file);
+  EXPECT_EQ(folder.Read("console.txt"),
+            "TEILN_01.dat G\xC3\xBCnter K\xC3\xB6hler\r\n\xE2\x95\x90\xE2\x95\x90 \r Ende\r\n\r\n");
+}
+
+TEST(WindowsPlatformTest, ArgumentsAreCountedInUtf8) {
+  // One letter outside ASCII is two bytes in UTF-8, as on other systems, so
+  // it gives the usage text, not a run.
+  ScratchFolder folder;
+  folder.Write("koeff.dat", Example("koeff.dat"));
+  const auto run = RunProgram(folder.path(), {"\xC3\xA4", "3"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, RedirectedConsole(ReadFile(std::string(Q7R_SOURCE_DIR) +
+                                                   "/tests/e2e/golden/no_argument/console.txt")));
+}
+
+TEST(WindowsPlatformTest, StandardInputThatIsNoConsoleBringsNoKey) {
+  // Participant 1's file ends in its flight block, where the reader waits
+  // for a key; with NUL as standard input the wait ends at once.
+  ScratchFolder folder;
+  folder.Write("koeff.dat", Example("koeff.dat"));
+  const std::string participant = Example("TEILN_01.dat");
+  std::size_t end = 0;
+  for (int line = 0; line < 25; ++line) end = participant.find("\r\n", end) + 2;
+  folder.Write("TEILN_01.dat", participant.substr(0, end));
+  const auto run = RunProgram(folder.path(), {"g", "3"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output.rfind(RedirectedConsole(ExampleConsoleLines()[0]), 0), 0U);
+  EXPECT_NE(run.output.find("TEILN_01.dat"), std::string::npos);
+
+  // The platform itself: a look finds no key, a wait ends at once.
+  const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(nul, INVALID_HANDLE_VALUE);
+  const HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, nul);
+  WindowsPlatform platform;
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  EXPECT_FALSE(platform.KeyPressed(false));
+  EXPECT_TRUE(platform.KeyPressed(true));
+  CloseHandle(nul);
+}
+
+}  // namespace
+}  // namespace q7r
