@@ -1,6 +1,9 @@
 # Quick start: `make demo` runs the program on the example competition,
 # `make test` builds and runs every test.
 BUILD ?= build
+# The demo and the installation need no GoogleTest: their own build folder,
+# without the tests.
+DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -8,8 +11,11 @@ CMAKE_FLAGS ?=
 
 all: build
 
+# A configure that fails leaves a cache behind that would make every later
+# make skip the configure: it is removed, so the retry starts afresh.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@cmake/check_tools.sh tests $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) || { rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; exit 1; }
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,17 +23,23 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+$(DEMO_BUILD)/CMakeCache.txt:
+	@cmake/check_tools.sh program
+	cmake -S . -B $(DEMO_BUILD) $(CMAKE_FLAGS) -DQ7R_BUILD_TESTS=OFF || { rm -rf $(DEMO_BUILD)/CMakeCache.txt $(DEMO_BUILD)/CMakeFiles; exit 1; }
+
 # Runs the example competition in a scratch copy, so examples/ stays clean.
-demo: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target q7r
+demo: $(DEMO_BUILD)/CMakeCache.txt
+	cmake --build $(DEMO_BUILD) -j $(JOBS)
 	rm -rf demo && cp -r examples demo
-	cd demo && ../$(BUILD)/q7r g 3
+	cd demo && ../$(DEMO_BUILD)/q7r g 3
 	@echo
 	@echo "Reports written to demo/: Ergebnis.txt, TN_Liste.txt and one TEILN_nn.out per pilot."
+	@echo "The program is $(DEMO_BUILD)/q7r; sudo make install copies it to /usr/local/bin."
 
-install: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target q7r
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+# Installs the programs stripped of their debug information, and the manual.
+install: $(DEMO_BUILD)/CMakeCache.txt
+	cmake --build $(DEMO_BUILD) -j $(JOBS)
+	cmake --install $(DEMO_BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
@@ -44,6 +56,13 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The screenshot of the exported page in doc/export.md, made by headless
+# chromium from the example competition.
+.PHONY: export-screenshot
+export-screenshot: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
+	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
 
 # The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
 # installs the compiler and Wine when they are missing and starts the one

@@ -15,7 +15,7 @@ Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
 
 // The two footer lines after the program's name, shared with the results list.
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
-constexpr const char* kAddressLine = " --- https://q7r-b.example.org ---";
+constexpr const char* kSourceLine = " --- Quelltext und Anleitung liegen dem Programm bei ---";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -208,7 +208,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       "",
       " --- Datenauswerteprogramm Q7R-B ---",
       kAuthorsLine,
-      kAddressLine,
+      kSourceLine,
   };
   ASSERT_EQ(expected.size(), 58U);
   // The widths the layout promises, as a check of the table above.
@@ -227,7 +227,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
 }
 
 TEST_F(ScoreSheetTest, FooterLinesAreTheProjectsOwn) {
-  for (const char* line : {kAuthorsLine, kAddressLine}) {
+  for (const char* line : {kAuthorsLine, kSourceLine}) {
     const std::string text(line);
     EXPECT_EQ(text.substr(0, 5), " --- ");
     EXPECT_EQ(text.substr(text.size() - 4), " ---");
@@ -235,7 +235,7 @@ TEST_F(ScoreSheetTest, FooterLinesAreTheProjectsOwn) {
   const std::vector<std::string> lines = Lines(Write());
   ASSERT_EQ(lines.size(), 58U);
   EXPECT_EQ(lines[56], kAuthorsLine);
-  EXPECT_EQ(lines[57], kAddressLine);
+  EXPECT_EQ(lines[57], kSourceLine);
 }
 
 TEST_F(ScoreSheetTest, ItemLabelsRightAlignedInTwentyAndNeverCut) {
