@@ -73,3 +73,20 @@ windows:
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS)
+
+# The packages: a Debian package of a Release build (CPack), and the zip
+# for Windows from a Release build with MinGW-w64, installing the compiler
+# first if it is missing. Both end up in packages/.
+PACKAGE_BUILD ?= build-package
+WINDOWS_PACKAGE_BUILD ?= build-windows-package
+.PHONY: package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	command -v x86_64-w64-mingw32-g++-posix >/dev/null || bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_PACKAGE_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS) --target windows-zip
+	mkdir -p packages
+	cp $(PACKAGE_BUILD)/q7r_*.deb $(WINDOWS_PACKAGE_BUILD)/q7r-*-windows-x64.zip packages/
+	@ls -l packages
