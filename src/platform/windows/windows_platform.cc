@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace q7r {
 
@@ -149,7 +150,9 @@ std::string WideToUtf8(std::wstring_view text) {
 }
 
 WindowsPlatform::WindowsPlatform()
-    : output_(Standard(STD_OUTPUT_HANDLE)), input_(Standard(STD_INPUT_HANDLE)) {}
+    : output_(Standard(STD_OUTPUT_HANDLE)),
+      input_(Standard(STD_INPUT_HANDLE)),
+      errors_(Standard(STD_ERROR_HANDLE)) {}
 
 WindowsPlatform::Stream WindowsPlatform::Standard(unsigned long which) {
   Stream stream;
@@ -187,13 +190,61 @@ int WindowsPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capa
   return 0;
 }
 
+void WindowsPlatform::SetInputNames(std::vector<std::string> names) {
+  inputNames_ = std::move(names);
+  inputFilesFound_ = false;
+}
+
+bool WindowsPlatform::IdentityOf(void* file, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  *identity = FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+
+// An input is the file that OpenForReading would open under its name (the
+// file system finds it without regard to letter case); a report name that
+// leads to the same file, as a hard or symbolic link, is refused.
+bool WindowsPlatform::IsInputFile(void* file) {
+  if (!inputFilesFound_) {
+    inputFiles_.clear();
+    for (const std::string& name : inputNames_) {
+      // No access asked for: enough to learn which file it is.
+      const HANDLE input = CreateFileW(Utf8ToWide(name).c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+      if (input == INVALID_HANDLE_VALUE) continue;
+      FileIdentity identity;
+      if (IdentityOf(input, &identity)) inputFiles_.push_back(identity);
+      CloseHandle(input);
+    }
+    inputFilesFound_ = true;
+  }
+  FileIdentity identity;
+  if (!IdentityOf(file, &identity)) return false;
+  return std::find(inputFiles_.begin(), inputFiles_.end(), identity) != inputFiles_.end();
+}
+
 int WindowsPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
+  const std::wstring wide = Utf8ToWide(name);
   // Opened without emptying first, so that what stands under the name can
-  // be checked before anything of it is lost.
-  const HANDLE file = CreateFileW(Utf8ToWide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+  // be checked before anything of it is lost: it is emptied only when it
+  // has turned out to be an ordinary file that is none of the inputs.
+  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastError();
+  if (file == INVALID_HANDLE_VALUE) {
+    const int code = LastError();
+    // A directory refuses being opened for writing as access denied.
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return ERROR_DIRECTORY;
+    }
+    return code;
+  }
   int result = CheckOrdinaryFile(file);
+  if (result == ERROR_INVALID_FUNCTION) result = kNotAnOrdinaryFile;
+  if (result == 0 && IsInputFile(file)) result = kLeadsToAnInput;
   if (result == 0 && !SetEndOfFile(file)) result = LastError();
   if (result != 0) {
     CloseHandle(file);
@@ -246,7 +297,103 @@ void WindowsPlatform::WriteText(const Stream& stream, std::string_view text) {
   }
 }
 
-void WindowsPlatform::WriteConsoleText(std::string_view text) { WriteText(output_, text); }
+std::string WindowsPlatform::DescribeFailure(int code) {
+  switch (code) {
+    case kNotAnOrdinaryFile:
+      return "keine gew\xC3\xB6hnliche Datei (ein Ger\xC3\xA4t oder eine Pipe)";
+    case kLeadsToAnInput:
+      return "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+    case ERROR_ACCESS_DENIED:
+      return "Zugriff verweigert";
+    case ERROR_WRITE_PROTECT:
+      return "Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "die Datei ist von einem anderen Programm ge\xC3\xB6"
+             "ffnet";
+    case ERROR_DIRECTORY:
+      return "ist ein Verzeichnis";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "Pfad nicht gefunden";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "Name zu lang";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "zu viele offene Dateien";
+    default:
+      break;
+  }
+  // Any other code with the system's own text, in the system's language.
+  std::string text = "Systemfehler " + std::to_string(code);
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  if (length > 0 && message != nullptr) {
+    std::wstring_view reason(message, length);
+    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
+      reason.remove_suffix(1);
+    }
+    if (!reason.empty()) text += " (" + WideToUtf8(reason) + ")";
+  }
+  if (message != nullptr) LocalFree(message);
+  return text;
+}
+
+void WindowsPlatform::WriteConsoleText(std::string_view text) {
+  WriteText(output_, text);
+  if (!text.empty()) consoleMidLine_ = text.back() != '\n';
+}
+
+namespace {
+
+// Whether two standard handles show their text in the same place: the
+// console, or one and the same file.
+bool SameDestination(HANDLE first, bool firstConsole, HANDLE second, bool secondConsole) {
+  if (firstConsole || secondConsole) return firstConsole && secondConsole;
+  BY_HANDLE_FILE_INFORMATION one{};
+  BY_HANDLE_FILE_INFORMATION other{};
+  return GetFileInformationByHandle(first, &one) && GetFileInformationByHandle(second, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+}  // namespace
+
+void WindowsPlatform::WriteErrorLine(std::string_view line) {
+  std::string text;
+  // Where the console goes to the same place and stands in the middle of a
+  // line, the line starts on a line of its own.
+  if (consoleMidLine_ && output_.handle != nullptr && errors_.handle != nullptr &&
+      SameDestination(output_.handle, output_.console, errors_.handle, errors_.console)) {
+    text += '\n';
+  }
+  text.append(line);
+  text += '\n';
+  WriteText(errors_, text);
+}
+
+void WindowsPlatform::WaitForKey(std::string_view hint) {
+  // Where standard input is no console no key can come: the wait ends at
+  // once, as if a key had been pressed then.
+  if (!input_.console) return;
+  // Only a key pressed during the wait ends it: what was typed before is
+  // discarded. The console's mode stays as it is, since its input events
+  // come one by one whatever the mode; Ctrl-C ends the program as always.
+  FlushConsoleInputBuffer(input_.handle);
+  WriteErrorLine(hint);
+  for (;;) {
+    // Sleeps until the console has an event for it.
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_.handle, &record, 1, &count)) return;
+    if (count == 1 && IsKeyPress(record)) return;
+  }
+}
 
 LocalTime WindowsPlatform::Now() {
   SYSTEMTIME local{};

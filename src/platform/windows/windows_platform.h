@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -28,6 +29,23 @@ class WindowsPlatform : public Platform {
   LocalTime Now() override;
   bool KeyPressed(bool mayBlock) override;
 
+  // The files the run reads, as OpenForReading is given them: a report is
+  // never created over one of them, whatever name or link leads to it.
+  void SetInputNames(std::vector<std::string> names);
+  // The reason of a failure code of the file operations, in German.
+  std::string DescribeFailure(int code);
+  // One UTF-8 line on standard error, apart from the console text.
+  void WriteErrorLine(std::string_view line);
+  // Waits until a key is pressed on the console and takes it; the hint
+  // goes to standard error while it waits. Returns at once where standard
+  // input is no console.
+  void WaitForKey(std::string_view hint);
+
+  // Failure codes of this platform's own, beside the system's error codes
+  // (application codes have bit 29 set, so they meet none of the system's).
+  static constexpr int kNotAnOrdinaryFile = 0x20000001;
+  static constexpr int kLeadsToAnInput = 0x20000002;
+
  private:
   // A standard handle, and whether it is a console (rather than a file, a
   // pipe or the NUL device).
@@ -35,6 +53,16 @@ class WindowsPlatform : public Platform {
     void* handle = nullptr;
     bool console = false;
   };
+  // What tells a file apart from every other, whatever name leads to it.
+  struct FileIdentity {
+    unsigned long volume = 0;
+    unsigned long indexHigh = 0;
+    unsigned long indexLow = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+
+  static bool IdentityOf(void* file, FileIdentity* identity);
+  bool IsInputFile(void* file);
 
   static Stream Standard(unsigned long which);
   // Writes UTF-8 text to a stream: as UTF-16 to a console, otherwise as
@@ -43,7 +71,16 @@ class WindowsPlatform : public Platform {
 
   Stream output_;
   Stream input_;
+  Stream errors_;
   std::int64_t lastLookMicroseconds_ = 0;
+  // The console stands in the middle of a line (a file name waiting for
+  // its outcome).
+  bool consoleMidLine_ = false;
+  std::vector<std::string> inputNames_;
+  // The inputs' identities, looked up once when the first report is
+  // created: the run never changes an input.
+  std::vector<FileIdentity> inputFiles_;
+  bool inputFilesFound_ = false;
 };
 
 // UTF-8 as UTF-16, for the console and for file names; a byte that starts

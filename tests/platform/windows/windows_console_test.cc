@@ -42,8 +42,10 @@ class ConsoleTest : public ::testing::Test {
     ASSERT_TRUE(GetConsoleMode(input_, &mode)) << "the test program has no console";
     savedOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
     savedInput_ = GetStdHandle(STD_INPUT_HANDLE);
+    savedErrors_ = GetStdHandle(STD_ERROR_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, output_);
     SetStdHandle(STD_INPUT_HANDLE, input_);
+    SetStdHandle(STD_ERROR_HANDLE, output_);
     CONSOLE_SCREEN_BUFFER_INFO info{};
     ASSERT_TRUE(GetConsoleScreenBufferInfo(output_, &info));
     width_ = info.dwSize.X;
@@ -56,6 +58,7 @@ class ConsoleTest : public ::testing::Test {
   void TearDown() override {
     SetStdHandle(STD_OUTPUT_HANDLE, savedOutput_);
     SetStdHandle(STD_INPUT_HANDLE, savedInput_);
+    SetStdHandle(STD_ERROR_HANDLE, savedErrors_);
     if (input_ != INVALID_HANDLE_VALUE) {
       FlushConsoleInputBuffer(input_);
       CloseHandle(input_);
@@ -90,6 +93,7 @@ class ConsoleTest : public ::testing::Test {
   HANDLE input_ = INVALID_HANDLE_VALUE;
   HANDLE savedOutput_ = nullptr;
   HANDLE savedInput_ = nullptr;
+  HANDLE savedErrors_ = nullptr;
   SHORT width_ = 80;
 };
 
@@ -196,6 +200,34 @@ TEST_F(ConsoleTest, WaitSleepsUntilAKeyComes) {
   EXPECT_GE(waited, std::chrono::milliseconds(550));
   // A wait that polled would have used the processor for most of it.
   EXPECT_LT(processor, std::chrono::milliseconds(100));
+}
+
+TEST_F(ConsoleTest, WaitForKeyTakesOnlyAKeyPressedDuringIt) {
+  WindowsPlatform platform;
+  // Typed before the wait: discarded when it starts.
+  Type(Key('A', L'a', true));
+  platform.WriteConsoleText("TEILN_02.dat");
+  std::thread typist([this] {
+    Sleep(300);
+    Type(Key(VK_RETURN, L'\r', false));
+    Type(Key(VK_SHIFT, 0, true));
+    Type(Focus());
+    Sleep(300);
+    Type(Key('J', L'j', true));
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const auto processorBefore = ThreadProcessorTime();
+  platform.WaitForKey("q7r: TEILN_02.dat endet zu fr\xC3\xBCh; eine Taste setzt es fort");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  const auto processor = ThreadProcessorTime() - processorBefore;
+  typist.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(550));
+  EXPECT_LT(processor, std::chrono::milliseconds(100));
+  // The key that ended the wait is taken.
+  EXPECT_EQ(PendingEvents(), 0U);
+  // The hint stands on a line of its own below the file name.
+  EXPECT_EQ(Row(0), L"TEILN_02.dat");
+  EXPECT_EQ(Row(1), L"q7r: TEILN_02.dat endet zu fr\u00fch; eine Taste setzt es fort");
 }
 
 TEST_F(ConsoleTest, ProgramWaitsInTheConsoleForAKey) {

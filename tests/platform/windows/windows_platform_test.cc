@@ -103,6 +103,75 @@ TEST(WindowsPlatformTest, FilesKeepEveryByte) {
   EXPECT_EQ(folder.Read("TEILN_01.out"), "");
 }
 
+TEST(WindowsPlatformTest, ReportIsCreatedOnlyAsAnOrdinaryFileThatIsNoInput) {
+  ScratchFolder folder;
+  const std::string coefficients = Example("koeff.dat");
+  folder.Write("KOEFF.DAT", coefficients);
+  folder.Write("TN_Liste.txt", "alt");
+  // Hard links to an input, found under another letter case.
+  fs::create_hard_link(fs::u8path(folder.path() + "/KOEFF.DAT"),
+                       fs::u8path(folder.path() + "/Ergebnis.txt"));
+  fs::create_hard_link(fs::u8path(folder.path() + "/KOEFF.DAT"),
+                       fs::u8path(folder.path() + "/teiln_01.out"));
+  fs::create_directory(fs::u8path(folder.path() + "/TEILN_02.out"));
+  InFolder inside(folder.path());
+  WindowsPlatform platform;
+  platform.SetInputNames({"koeff.dat", "TEILN_01.dat", "q7r_info.txt"});
+  FileHandle handle = kNoFile;
+  for (const char* name : {"Ergebnis.txt", "TEILN_01.out"}) {
+    EXPECT_EQ(platform.CreateForWriting(name, &handle), WindowsPlatform::kLeadsToAnInput) << name;
+  }
+  EXPECT_EQ(platform.DescribeFailure(WindowsPlatform::kLeadsToAnInput),
+            "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt");
+  EXPECT_EQ(folder.Read("KOEFF.DAT"), coefficients);
+  const int directory = platform.CreateForWriting("TEILN_02.out", &handle);
+  EXPECT_EQ(platform.DescribeFailure(directory), "ist ein Verzeichnis");
+  EXPECT_TRUE(fs::is_directory(fs::u8path(folder.path() + "/TEILN_02.out")));
+  // An ordinary file is emptied.
+  ASSERT_EQ(platform.CreateForWriting("TN_Liste.txt", &handle), 0);
+  EXPECT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(folder.Read("TN_Liste.txt"), "");
+  // A code of the system's own is named with the system's text.
+  EXPECT_EQ(platform.DescribeFailure(5), "Zugriff verweigert");
+  EXPECT_EQ(platform.DescribeFailure(1117).rfind("Systemfehler 1117", 0), 0U);
+}
+
+TEST(WindowsPlatformTest, ErrorLineStartsOnALineOfItsOwn) {
+  // Standard output and error into one file, then into two: only where they
+  // meet does a console line waiting for its outcome get a line end first.
+  ScratchFolder folder;
+  const auto open = [&folder](const char* name) {
+    return CreateFileW(Utf8ToWide(folder.path() + "/" + name).c_str(), GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  const HANDLE savedOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE savedErrors = GetStdHandle(STD_ERROR_HANDLE);
+  const HANDLE both = open("both.txt");
+  SetStdHandle(STD_OUTPUT_HANDLE, both);
+  SetStdHandle(STD_ERROR_HANDLE, both);
+  {
+    WindowsPlatform platform;
+    platform.WriteConsoleText("TEILN_02.dat");
+    platform.WriteErrorLine("q7r: TEILN_02.dat endet zu fr\xC3\xBCh");
+  }
+  const HANDLE output = open("output.txt");
+  const HANDLE errors = open("errors.txt");
+  SetStdHandle(STD_OUTPUT_HANDLE, output);
+  SetStdHandle(STD_ERROR_HANDLE, errors);
+  {
+    WindowsPlatform platform;
+    platform.WriteConsoleText("TEILN_02.dat");
+    platform.WriteErrorLine("q7r: Zeile");
+  }
+  SetStdHandle(STD_OUTPUT_HANDLE, savedOutput);
+  SetStdHandle(STD_ERROR_HANDLE, savedErrors);
+  for (const HANDLE file : {both, output, errors}) CloseHandle(file);
+  EXPECT_EQ(folder.Read("both.txt"), "TEILN_02.dat\r\nq7r: TEILN_02.dat endet zu fr\xC3\xBCh\r\n");
+  EXPECT_EQ(folder.Read("output.txt"), "TEILN_02.dat");
+  EXPECT_EQ(folder.Read("errors.txt"), "q7r: Zeile\r\n");
+}
+
 TEST(WindowsPlatformTest, InputNamesAreFoundWithoutRegardToLetterCase) {
   ScratchFolder folder;
   folder.Write("KOEFF.DAT", Example("koeff.dat"));
@@ -198,6 +267,19 @@ TEST(WindowsPlatformTest, StandardInputThatIsNoConsoleBringsNoKey) {
   SetStdHandle(STD_INPUT_HANDLE, saved);
   EXPECT_FALSE(platform.KeyPressed(false));
   EXPECT_TRUE(platform.KeyPressed(true));
+  // A wait ends at once, and no hint tells anybody to press a key.
+  const HANDLE savedErrors = GetStdHandle(STD_ERROR_HANDLE);
+  const HANDLE errors =
+      CreateFileW(Utf8ToWide(folder.path() + "/errors.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  SetStdHandle(STD_ERROR_HANDLE, errors);
+  SetStdHandle(STD_INPUT_HANDLE, nul);
+  WindowsPlatform waiting;
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  SetStdHandle(STD_ERROR_HANDLE, savedErrors);
+  waiting.WaitForKey("q7r: eine Taste setzt es fort");
+  CloseHandle(errors);
+  EXPECT_EQ(folder.Read("errors.txt"), "");
   CloseHandle(nul);
 }
 
