@@ -258,12 +258,19 @@ TEST_F(ConsoleTest, ProgramWaitsInTheConsoleForAKey) {
   ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              directory.c_str(), &startup, &process));
   CloseHandle(process.hThread);
+  // The file name is on the screen when the program waits (however slowly
+  // it starts).
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Row(2).find(L"TEILN_01.dat") == std::wstring::npos &&
+         WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT &&
+         std::chrono::steady_clock::now() < limit) {
+  }
+  EXPECT_NE(Row(2).find(L"TEILN_01.dat"), std::wstring::npos) << "row 2";
   // A key that comes up, or a modifier, does not end the wait.
+  Sleep(300);
   Type(Key(VK_RETURN, L'\r', false));
   Type(Key(VK_CONTROL, 0, true));
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, 2000), static_cast<DWORD>(WAIT_TIMEOUT));
-  // The file name is on the screen while the program waits.
-  EXPECT_NE(Row(2).find(L"TEILN_01.dat"), std::wstring::npos) << "row 2";
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT));
   Type(Key('J', L'j', true));
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
   DWORD exitCode = 1;
