@@ -25,10 +25,10 @@ void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info) 
   info.titleLines[1] = ReadInfoLine(file);
   info.titleLines[2] = ReadInfoLine(file);
   info.dateLabel = ReadInfoLine(file);
-  // A device failure while reading the lines is dropped here, so that the
-  // score sheet that follows is written normally.
-  status.TakeFailure();
+  // A device failure while reading the lines, or closing the file, is
+  // dropped here, so that the score sheet that follows is written normally.
   file.CloseTextFile();
+  status.TakeFailure();
 }
 
 }  // namespace q7r

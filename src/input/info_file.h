@@ -11,10 +11,9 @@ namespace q7r {
 constexpr std::string_view kInfoFileName = "q7r_info.txt";
 
 // Fills the info from the file, or with the defaults when it cannot be
-// opened. A device failure
-// while reading the three lines is cleared without a message: the texts read
-// before it stay and the rest are empty, so the score sheet after it is
-// written normally.
+// opened. A device failure while reading the three lines or closing the file
+// is cleared without a message: the texts read before it stay and the rest
+// are empty, so the score sheet after it is written normally.
 void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info);
 
 }  // namespace q7r

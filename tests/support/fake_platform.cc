@@ -3,13 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 namespace q7r {
-
-namespace {
-constexpr int kLookLimit = 1000000;
-}  // namespace
 
 bool FakePlatform::Fails(Step step) {
   ++calls_;
@@ -68,18 +63,6 @@ int FakePlatform::Close(FileHandle handle) {
   open_.erase(handle);
   if (Fails(Step::kClose)) return EIO;
   return 0;
-}
-
-bool FakePlatform::KeyPressed(bool mayBlock) {
-  if (mayBlock) {
-    ++keyWaits;
-    keyPressed = true;
-  } else if (++keyLooks > kLookLimit) {
-    // A search that keeps looking but never waits would spin for ever on a
-    // real keyboard: make it a test failure instead of a hang.
-    throw std::runtime_error("the reader looked for a key a million times without waiting");
-  }
-  return keyPressed;
 }
 
 }  // namespace q7r

@@ -38,11 +38,13 @@ class ScratchFolder {
 struct ProcessResult {
   int exitStatus = -1;  // -1 when the process did not exit normally
   std::string output;   // everything written to standard output
+  std::string errors;   // everything written to standard error
 };
 
 // Runs the program with these arguments in the folder, standard input from
-// the null device, and waits for it; a run still going after 30 seconds is killed
-// and reported with exitStatus -1.
+// the null device, standard output and error collected apart, and waits for
+// it; a run still going after 30 seconds is killed and reported with
+// exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
 
 // Text with CR LF line ends from lines given with LF.

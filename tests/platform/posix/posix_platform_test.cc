@@ -55,7 +55,8 @@ std::string ConsoleLine(const std::string& fileName, const std::string& name) {
          "  MFV        Hochdecker     35    24.0   39.0   63.0\n";
 }
 
-enum class ConsoleTarget { kPipe, kClosedPipe, kFullDisk };
+// kSlowPipe: a non-blocking pipe of one page, read only after a pause.
+enum class ConsoleTarget { kPipe, kClosedPipe, kFullDisk, kSlowPipe };
 
 struct Outcome {
   bool ended = false;  // within the time limit
@@ -72,12 +73,18 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
   if (console != ConsoleTarget::kFullDisk && pipe(pipeFds) != 0) return outcome;
   // With no reader left, every console write meets a closed pipe.
   if (console == ConsoleTarget::kClosedPipe) close(pipeFds[0]);
+  if (console == ConsoleTarget::kSlowPipe) {
+    fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
+    // The flag belongs to the pipe's open end, which the program inherits.
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
+  }
+  const bool reading = console == ConsoleTarget::kPipe || console == ConsoleTarget::kSlowPipe;
   const pid_t child = fork();
   if (child == 0) {
     const int out = console == ConsoleTarget::kFullDisk ? open("/dev/full", O_WRONLY) : pipeFds[1];
     dup2(out, STDOUT_FILENO);
     dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-    if (console == ConsoleTarget::kPipe) close(pipeFds[0]);
+    if (reading) close(pipeFds[0]);
     // An ignored SIGPIPE would be inherited; the program must cope on its own.
     signal(SIGPIPE, SIG_DFL);
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -89,6 +96,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
     _exit(127);
   }
   if (pipeFds[1] >= 0) close(pipeFds[1]);
+  if (console == ConsoleTarget::kSlowPipe) usleep(200000);  // the pipe fills meanwhile
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     if (waitpid(child, &outcome.status, WNOHANG) == child) {
@@ -100,7 +108,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
       waitpid(child, nullptr, 0);
       break;
     }
-    if (console == ConsoleTarget::kPipe) {
+    if (reading) {
       pollfd readable{pipeFds[0], POLLIN, 0};
       if (poll(&readable, 1, 10) > 0) {
         char buffer[4096];
@@ -111,7 +119,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
       usleep(1000);
     }
   }
-  if (console == ConsoleTarget::kPipe) {
+  if (reading) {
     char buffer[4096];
     ssize_t count = 0;
     while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
@@ -127,12 +135,13 @@ bool EndedWithZero(const Outcome& outcome) {
 }
 
 std::string CaseRun(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& folders = {}) {
+                    const std::vector<std::string>& folders = {}, int exitStatus = 0) {
   ScratchFolder folder;
   for (const auto& [name, content] : files) folder.Write(name, content);
   for (const std::string& name : folders) fs::create_directory(folder.path() + "/" + name);
   const Outcome outcome = RunQ7r(folder.path(), {"g", "1"}, ConsoleTarget::kPipe);
-  EXPECT_TRUE(EndedWithZero(outcome));
+  EXPECT_TRUE(outcome.ended && WIFEXITED(outcome.status) &&
+              WEXITSTATUS(outcome.status) == exitStatus);
   return outcome.output;
 }
 
@@ -165,7 +174,7 @@ TEST(PosixPlatformTest, DirectoryUnderAnInputNameCannotBeOpened) {
                      {"teiln_02.dat", Participant("Zwei")}},
                     {"TEILN_02.DAT"}),
             kBanner + ConsoleLine("TEILN_01.dat", "Eins") + kConfirmations);
-  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}),
+  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}, 1),
             kBanner + " Koeffizientendatei existiert nicht !\n");
 }
 
@@ -299,6 +308,24 @@ TEST(PosixPlatformTest, ConsoleThatCannotBeWrittenLosesOnlyItsText) {
     EXPECT_TRUE(EndedWithZero(outcome));
     EXPECT_EQ(ReportsWithoutDate(folder), expected);
   }
+}
+
+TEST(PosixPlatformTest, NonBlockingConsoleThatIsFullLosesNothing) {
+  // Standard output is a non-blocking pipe of one page that is read slowly:
+  // a write that finds it full must wait for room instead of dropping text.
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  for (int n = 1; n <= 60; ++n) {
+    folder.Write(std::string("TEILN_") + (n < 10 ? "0" : "") + std::to_string(n) + ".dat",
+                 Participant("Pilot"));
+  }
+  const Outcome reference = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kPipe);
+  ASSERT_TRUE(EndedWithZero(reference));
+  ASSERT_GT(reference.output.size(), 4096U);
+
+  const Outcome slow = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kSlowPipe);
+  EXPECT_TRUE(EndedWithZero(slow));
+  EXPECT_EQ(slow.output, reference.output);
 }
 
 }  // namespace

@@ -23,13 +23,14 @@ ScratchFolder::ScratchFolder() {
 }
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  int outputFds[2];
+  int errorFds[2];
+  if (pipe(outputFds) != 0 || pipe(errorFds) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = fork();
   if (child == 0) {
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
+    dup2(outputFds[1], STDOUT_FILENO);
+    dup2(errorFds[1], STDERR_FILENO);
+    for (const int fd : {outputFds[0], outputFds[1], errorFds[0], errorFds[1]}) close(fd);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
@@ -42,7 +43,8 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  close(pipeFds[1]);
+  close(outputFds[1]);
+  close(errorFds[1]);
   ProcessResult result;
   // A run that hangs is killed after a generous limit, so that it fails its
   // test instead of stalling the whole suite.
@@ -50,19 +52,29 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kLimitMilliseconds);
   char buffer[4096];
-  for (;;) {
+  pollfd streams[2] = {{outputFds[0], POLLIN, 0}, {errorFds[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.errors};
+  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    pollfd output{pipeFds[0], POLLIN, 0};
-    if (left.count() <= 0 || poll(&output, 1, static_cast<int>(left.count())) == 0) {
+    if (left.count() <= 0 || poll(streams, 2, static_cast<int>(left.count())) == 0) {
       kill(child, SIGKILL);
       break;
     }
-    const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-    if (count <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(count));
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t count = read(streams[i].fd, buffer, sizeof buffer);
+      if (count <= 0) {
+        close(streams[i].fd);
+        streams[i].fd = -1;
+      } else {
+        texts[i]->append(buffer, static_cast<std::size_t>(count));
+      }
+    }
   }
-  close(pipeFds[0]);
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
