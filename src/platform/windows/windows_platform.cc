@@ -76,37 +76,6 @@ bool IsKeyPress(const INPUT_RECORD& record) {
   }
 }
 
-enum class KeyLook { kKeyPress, kNone, kBroken };
-
-// Takes the events before the first key press out of the input buffer, so
-// that they cannot fill it; the key press itself stays.
-KeyLook LookForKeyPress(HANDLE input) {
-  for (;;) {
-    INPUT_RECORD records[64];
-    DWORD count = 0;
-    if (!PeekConsoleInputW(input, records, 64, &count)) return KeyLook::kBroken;
-    if (count == 0) return KeyLook::kNone;
-    DWORD before = 0;
-    while (before < count && !IsKeyPress(records[before])) ++before;
-    if (before > 0) {
-      DWORD taken = 0;
-      if (!ReadConsoleInputW(input, records, before, &taken)) return KeyLook::kBroken;
-    }
-    if (before < count) return KeyLook::kKeyPress;
-  }
-}
-
-std::int64_t MonotonicMicroseconds() {
-  static const std::int64_t frequency = [] {
-    LARGE_INTEGER value{};
-    QueryPerformanceFrequency(&value);
-    return value.QuadPart;
-  }();
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
-}
-
 // Redirected text is UTF-8 with CR LF line ends, as Windows programs expect
 // it. A closed pipe or a full disk behind the redirection loses the text.
 void WriteWithCrLf(HANDLE handle, std::string_view text) {
@@ -400,27 +369,6 @@ LocalTime WindowsPlatform::Now() {
   GetLocalTime(&local);
   return LocalTime{local.wYear, local.wMonth,  local.wDay,
                    local.wHour, local.wMinute, local.wSecond};
-}
-
-bool WindowsPlatform::KeyPressed(bool mayBlock) {
-  // Where standard input is no console no key can come: a wait ends at once
-  // as if a key had been pressed then.
-  if (!input_.console) return mayBlock;
-  if (!mayBlock) {
-    // The reader asks after every label character; a key press needs no
-    // answer faster than a millisecond.
-    const std::int64_t now = MonotonicMicroseconds();
-    if (now - lastLookMicroseconds_ < 1000) return false;
-    lastLookMicroseconds_ = now;
-    return LookForKeyPress(input_.handle) == KeyLook::kKeyPress;
-  }
-  // The input handle is signalled while the buffer holds any event; the
-  // wait takes no processor time. A console that can no longer be read
-  // brings no key: the wait ends as if one had come.
-  while (LookForKeyPress(input_.handle) == KeyLook::kNone) {
-    if (WaitForSingleObject(input_.handle, INFINITE) != WAIT_OBJECT_0) break;
-  }
-  return true;
 }
 
 }  // namespace q7r

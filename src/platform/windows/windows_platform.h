@@ -5,7 +5,6 @@
 #ifndef Q7R_PLATFORM_WINDOWS_WINDOWS_PLATFORM_H_
 #define Q7R_PLATFORM_WINDOWS_WINDOWS_PLATFORM_H_
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,19 +26,14 @@ class WindowsPlatform : public Platform {
   int Close(FileHandle handle) override;
   void WriteConsoleText(std::string_view text) override;
   LocalTime Now() override;
-  bool KeyPressed(bool mayBlock) override;
 
-  // The files the run reads, as OpenForReading is given them: a report is
-  // never created over one of them, whatever name or link leads to it.
-  void SetInputNames(std::vector<std::string> names);
-  // The reason of a failure code of the file operations, in German.
-  std::string DescribeFailure(int code);
-  // One UTF-8 line on standard error, apart from the console text.
-  void WriteErrorLine(std::string_view line);
-  // Waits until a key is pressed on the console and takes it; the hint
-  // goes to standard error while it waits. Returns at once where standard
+  void SetInputNames(std::vector<std::string> names) override;
+  std::string DescribeFailure(int code) override;
+  // Standard error; where it is the console too, as the console.
+  void WriteErrorLine(std::string_view line) override;
+  // Waits on the console's input events. Returns at once where standard
   // input is no console.
-  void WaitForKey(std::string_view hint);
+  void WaitForKey(std::string_view hint) override;
 
   // Failure codes of this platform's own, beside the system's error codes
   // (application codes have bit 29 set, so they meet none of the system's).
@@ -72,7 +66,6 @@ class WindowsPlatform : public Platform {
   Stream output_;
   Stream input_;
   Stream errors_;
-  std::int64_t lastLookMicroseconds_ = 0;
   // The console stands in the middle of a line (a file name waiting for
   // its outcome).
   bool consoleMidLine_ = false;

@@ -160,49 +160,10 @@ TEST_F(ConsoleTest, TextShowsTheCharactersOfCodePage437) {
   EXPECT_EQ(Row(5), L"Stra\u00dfe");
 }
 
-TEST_F(ConsoleTest, OnlyAKeyGoingDownIsAKeyPress) {
-  WindowsPlatform platform;
-  // The release of the Enter that started the program, a modifier alone,
-  // focus and mouse events: no key press, and they are taken out of the
-  // way so that they cannot fill the buffer.
-  Type(Key(VK_RETURN, L'\r', false));
-  Type(Key(VK_SHIFT, 0, true));
-  Type(Focus());
-  Type(MouseMove());
-  EXPECT_EQ(PendingEvents(), 4U);
-  Sleep(2);
-  EXPECT_FALSE(platform.KeyPressed(false));
-  EXPECT_EQ(PendingEvents(), 0U);
-  // A letter going down is one, and stays in the buffer: it is not taken.
-  Type(Key('X', L'x', true));
-  Sleep(2);
-  EXPECT_TRUE(platform.KeyPressed(false));
-  EXPECT_TRUE(platform.KeyPressed(true));
-  EXPECT_EQ(PendingEvents(), 1U);
-}
-
-TEST_F(ConsoleTest, WaitSleepsUntilAKeyComes) {
-  WindowsPlatform platform;
-  // Other events during the wait do not end it.
-  std::thread typist([this] {
-    Sleep(300);
-    Type(Focus());
-    Type(Key(VK_RETURN, L'\r', false));
-    Sleep(300);
-    Type(Key(VK_SPACE, L' ', true));
-  });
-  const auto start = std::chrono::steady_clock::now();
-  const auto processorBefore = ThreadProcessorTime();
-  EXPECT_TRUE(platform.KeyPressed(true));
-  const auto waited = std::chrono::steady_clock::now() - start;
-  const auto processor = ThreadProcessorTime() - processorBefore;
-  typist.join();
-  EXPECT_GE(waited, std::chrono::milliseconds(550));
-  // A wait that polled would have used the processor for most of it.
-  EXPECT_LT(processor, std::chrono::milliseconds(100));
-}
-
 TEST_F(ConsoleTest, WaitForKeyTakesOnlyAKeyPressedDuringIt) {
+  // The release of the Enter that started the program, a modifier alone,
+  // focus and mouse events are no key press; a wait that polled would show
+  // as processor time of the waiting thread.
   WindowsPlatform platform;
   // Typed before the wait: discarded when it starts.
   Type(Key('A', L'a', true));
@@ -212,6 +173,7 @@ TEST_F(ConsoleTest, WaitForKeyTakesOnlyAKeyPressedDuringIt) {
     Type(Key(VK_RETURN, L'\r', false));
     Type(Key(VK_SHIFT, 0, true));
     Type(Focus());
+    Type(MouseMove());
     Sleep(300);
     Type(Key('J', L'j', true));
   });
@@ -258,16 +220,17 @@ TEST_F(ConsoleTest, ProgramWaitsInTheConsoleForAKey) {
   ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              directory.c_str(), &startup, &process));
   CloseHandle(process.hThread);
-  // The file name is on the screen when the program waits (however slowly
-  // it starts).
+  // The file name is on the screen and the hint below it once the program
+  // waits (however slowly it starts).
+  const std::wstring hint =
+      L"q7r: TEILN_01.dat endet zu fr\u00fch; das Programm wartet, eine Taste setzt es fort";
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Row(2).find(L"TEILN_01.dat") == std::wstring::npos &&
-         WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT &&
+  while (Row(3) != hint && WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT &&
          std::chrono::steady_clock::now() < limit) {
   }
-  EXPECT_NE(Row(2).find(L"TEILN_01.dat"), std::wstring::npos) << "row 2";
+  EXPECT_EQ(Row(2).rfind(L"TEILN_01.dat", 0), 0U) << "row 2";
+  EXPECT_EQ(Row(3), hint);
   // A key that comes up, or a modifier, does not end the wait.
-  Sleep(300);
   Type(Key(VK_RETURN, L'\r', false));
   Type(Key(VK_CONTROL, 0, true));
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 1000), static_cast<DWORD>(WAIT_TIMEOUT));

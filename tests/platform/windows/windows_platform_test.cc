@@ -206,9 +206,14 @@ TEST(WindowsPlatformTest, DirectoryIsNoFile) {
     folder.Write("TEILN_01.dat", Example("TEILN_01.dat"));
     fs::create_directory(fs::u8path(folder.path() + "/Ergebnis.txt"));
     const auto run = RunProgram(folder.path(), {"g", "3"});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     const std::vector<std::string> lines = ExampleConsoleLines();
     EXPECT_EQ(run.output, RedirectedConsole(lines[0] + lines[1] + lines[2]));
+    EXPECT_EQ(
+        run.errors,
+        RedirectedConsole("q7r: Ergebnis.txt konnte nicht angelegt werden: ist ein Verzeichnis\n"
+                          "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte "
+                          "das Schreiben\n"));
     EXPECT_TRUE(fs::is_directory(fs::u8path(folder.path() + "/Ergebnis.txt")));
   }
 }
@@ -238,7 +243,7 @@ TEST(WindowsPlatformTest, ArgumentsAreCountedInUtf8) {
   ScratchFolder folder;
   folder.Write("koeff.dat", Example("koeff.dat"));
   const auto run = RunProgram(folder.path(), {"\xC3\xA4", "3"});
-  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.output, RedirectedConsole(ReadFile(std::string(Q7R_SOURCE_DIR) +
                                                    "/tests/e2e/golden/no_argument/console.txt")));
 }
@@ -254,20 +259,16 @@ TEST(WindowsPlatformTest, StandardInputThatIsNoConsoleBringsNoKey) {
   folder.Write("TEILN_01.dat", participant.substr(0, end));
   const auto run = RunProgram(folder.path(), {"g", "3"});
   EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.output.rfind(RedirectedConsole(ExampleConsoleLines()[0]), 0), 0U);
   EXPECT_NE(run.output.find("TEILN_01.dat"), std::string::npos);
 
-  // The platform itself: a look finds no key, a wait ends at once.
+  // The platform itself: a wait ends at once, and no hint tells anybody to
+  // press a key.
   const HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(nul, INVALID_HANDLE_VALUE);
   const HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
-  SetStdHandle(STD_INPUT_HANDLE, nul);
-  WindowsPlatform platform;
-  SetStdHandle(STD_INPUT_HANDLE, saved);
-  EXPECT_FALSE(platform.KeyPressed(false));
-  EXPECT_TRUE(platform.KeyPressed(true));
-  // A wait ends at once, and no hint tells anybody to press a key.
   const HANDLE savedErrors = GetStdHandle(STD_ERROR_HANDLE);
   const HANDLE errors =
       CreateFileW(Utf8ToWide(folder.path() + "/errors.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ,

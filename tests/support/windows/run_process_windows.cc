@@ -1,5 +1,6 @@
 // Scratch folders and program runs on Windows: the program is started with
-// CreateProcess, standard input from NUL and standard output into a pipe.
+// CreateProcess, standard input from NUL, standard output and error into
+// pipes.
 #include "support/run_process.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -38,17 +39,6 @@ std::wstring Quoted(const std::wstring& argument) {
   return quoted;
 }
 
-// A handle that a started program inherits.
-HANDLE Inheritable(HANDLE handle) {
-  HANDLE copy = nullptr;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
-      !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return nullptr;
-  }
-  return copy;
-}
-
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
@@ -71,13 +61,17 @@ ScratchFolder::ScratchFolder() {
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  // Standard output and standard error, each through a pipe of its own.
+  HANDLE readEnds[2] = {nullptr, nullptr};
+  HANDLE writeEnds[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    if (!CreatePipe(&readEnds[i], &writeEnds[i], &inherit, 0)) {
+      throw std::runtime_error("CreatePipe failed");
+    }
+    SetHandleInformation(readEnds[i], HANDLE_FLAG_INHERIT, 0);
+  }
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
-  HANDLE errors = Inheritable(GetStdHandle(STD_ERROR_HANDLE));
 
   std::wstring commandLine = Quoted(Utf8ToWide(Q7R_BINARY));
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Utf8ToWide(argument));
@@ -85,17 +79,16 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nul;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = errors != nullptr ? errors : nul;
+  startup.hStdOutput = writeEnds[0];
+  startup.hStdError = writeEnds[1];
   PROCESS_INFORMATION process{};
   const std::wstring directory = Utf8ToWide(folder);
   const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
                                       nullptr, directory.c_str(), &startup, &process);
-  CloseHandle(writeEnd);
+  for (const HANDLE end : writeEnds) CloseHandle(end);
   CloseHandle(nul);
-  if (errors != nullptr) CloseHandle(errors);
   if (!started) {
-    CloseHandle(readEnd);
+    for (const HANDLE end : readEnds) CloseHandle(end);
     throw std::runtime_error("CreateProcessW failed");
   }
   CloseHandle(process.hThread);
@@ -109,22 +102,27 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
         deadline - std::chrono::steady_clock::now());
     return static_cast<DWORD>(std::max<long long>(rest.count(), 0));
   };
-  for (;;) {
-    DWORD available = 0;
-    // Fails once the program has ended and everything is read.
-    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) break;
-    if (available > 0) {
-      char buffer[4096];
-      DWORD count = 0;
-      if (!ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr)) break;
-      result.output.append(buffer, count);
-    } else if (left() == 0) {
-      break;
-    } else {
-      WaitForSingleObject(process.hProcess, 5);
+  std::string* texts[2] = {&result.output, &result.errors};
+  bool open[2] = {true, true};
+  while ((open[0] || open[1]) && left() > 0) {
+    bool read = false;
+    for (int i = 0; i < 2; ++i) {
+      if (!open[i]) continue;
+      DWORD available = 0;
+      // Fails once the program has ended and everything is read.
+      if (!PeekNamedPipe(readEnds[i], nullptr, 0, nullptr, &available, nullptr)) {
+        open[i] = false;
+      } else if (available > 0) {
+        char buffer[4096];
+        DWORD count = 0;
+        if (!ReadFile(readEnds[i], buffer, sizeof buffer, &count, nullptr)) open[i] = false;
+        texts[i]->append(buffer, count);
+        read = true;
+      }
     }
+    if (!read) WaitForSingleObject(process.hProcess, 5);
   }
-  CloseHandle(readEnd);
+  for (const HANDLE end : readEnds) CloseHandle(end);
   DWORD exitCode = 0;
   if (WaitForSingleObject(process.hProcess, left()) == WAIT_OBJECT_0 &&
       GetExitCodeProcess(process.hProcess, &exitCode)) {
