@@ -12,6 +12,8 @@
 #include <climits>
 #include <utility>
 
+#include "platform/failure_reasons.h"
+
 namespace q7r {
 
 namespace {
@@ -269,29 +271,29 @@ void WindowsPlatform::WriteText(const Stream& stream, std::string_view text) {
 std::string WindowsPlatform::DescribeFailure(int code) {
   switch (code) {
     case kNotAnOrdinaryFile:
-      return "keine gew\xC3\xB6hnliche Datei (ein Ger\xC3\xA4t oder eine Pipe)";
+      return std::string(reasons::kNotAnOrdinaryFile);
     case kLeadsToAnInput:
-      return "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+      return std::string(reasons::kLeadsToAnInput);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+      return std::string(reasons::kDiskFull);
     case ERROR_ACCESS_DENIED:
-      return "Zugriff verweigert";
+      return std::string(reasons::kAccessDenied);
     case ERROR_WRITE_PROTECT:
-      return "Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+      return std::string(reasons::kWriteProtected);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return "die Datei ist von einem anderen Programm ge\xC3\xB6"
              "ffnet";
     case ERROR_DIRECTORY:
-      return "ist ein Verzeichnis";
+      return std::string(reasons::kIsADirectory);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "Pfad nicht gefunden";
+      return std::string(reasons::kPathNotFound);
     case ERROR_FILENAME_EXCED_RANGE:
-      return "Name zu lang";
+      return std::string(reasons::kNameTooLong);
     case ERROR_TOO_MANY_OPEN_FILES:
-      return "zu viele offene Dateien";
+      return std::string(reasons::kTooManyOpenFiles);
     default:
       break;
   }
