@@ -48,7 +48,7 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-* demo
+	rm -rf $(BUILD) build-* demo packages
 
 # How close a run comes to the I/O floor: a Release build of its own, then
 # bench/run_bench.py, which prints the figures and writes bench/RESULTS.md.
