@@ -158,14 +158,14 @@ class ParticipantReader {
       if (ch == ':') break;
       if (KeyEndsSearch(label.full() && file_.AtPhysicalEnd(), end)) break;
     }
-    if (observer_ != nullptr) observer_->Label(table, item, labelStart, label.view(), end);
+    if (observer_ != nullptr)
+      observer_->Label(table, item, labelStart, file_.Offset(), label.view(), end);
   }
 
   // Asks the keyboard; mayBlock where the search can make no progress
   // without a key, which is where a run waits unless a key was pressed
   // before.
   bool KeyEndsSearch(bool mayBlock, SearchEnd& end) {
-    if (mayBlock && observer_ != nullptr) observer_->WaitsForKey(file_.Offset());
     if (!keyboard_.KeyWaiting(mayBlock)) return false;
     end = mayBlock ? SearchEnd::kEndOfFile : SearchEnd::kKeyPressed;
     return true;

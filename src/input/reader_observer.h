@@ -51,7 +51,7 @@ struct NumberRead {
 // How a search for a line of dashes or for an item's colon ended.
 enum class SearchEnd : std::uint8_t {
   kFound,       // the "-" or the ":"
-  kEndOfFile,   // at the physical end, where the run waits for a key
+  kEndOfFile,   // at the physical end: a run waits for a key there
   kKeyPressed,  // a key press (one pressed earlier) ended it
   kFailure,     // a failure to read the file
 };
@@ -75,12 +75,10 @@ class ReaderObserver {
   // first character of the last line looked at.
   virtual void SeparatorSearch(ItemTable /*table*/, std::uint64_t /*searchStart*/,
                                std::uint64_t /*at*/, SearchEnd /*end*/) {}
-  // An item's label as stored, from labelStart to where its search ended.
+  // An item's label as stored (cut to 80 characters); its search ran from
+  // labelStart to labelEnd, past the colon when one was found.
   virtual void Label(ItemTable /*table*/, int /*item*/, std::uint64_t /*labelStart*/,
-                     std::string_view /*label*/, SearchEnd /*end*/) {}
-  // The reader asks for a key where it can make no progress without one: an
-  // interactive run would wait here.
-  virtual void WaitsForKey(std::uint64_t /*offset*/) {}
+                     std::uint64_t /*labelEnd*/, std::string_view /*label*/, SearchEnd /*end*/) {}
 
   // Info file: line 1 and 2 are the titles, 3 the date label.
   virtual void InfoLine(int /*line*/, std::uint64_t /*offset*/, std::string_view /*text*/) {}

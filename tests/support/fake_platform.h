@@ -44,6 +44,11 @@ class FakePlatform : public Platform {
   int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
+  // Exact names only, as OpenForReading here.
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override { console.append(text); }
   LocalTime Now() override { return now; }
   bool KeyPressed(bool mayBlock) override;

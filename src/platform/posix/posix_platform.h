@@ -25,6 +25,10 @@ class PosixPlatform : public Platform {
   int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override;
   LocalTime Now() override;
   bool KeyPressed(bool mayBlock) override;
