@@ -18,6 +18,9 @@
 #include "model/competition_data.h"
 #include "model/file_names.h"
 #include "numeric/number_token.h"
+#include "scoring/build_scoring.h"
+#include "scoring/flight_scoring.h"
+#include "scoring/total_score.h"
 #include "textio/console.h"
 #include "textio/keyboard.h"
 
@@ -149,12 +152,12 @@ class FileRules : public ReaderObserver {
     if (bytes.empty()) return;
     if (!source_.HasCr()) {
       const bool lf = bytes.find('\n') != std::string_view::npos;
-      Add(0, Severity::kError,
-          std::string(lf ? "die Zeilen enden nur mit LF, nicht mit CR LF"
-                         : "die Datei hat keine Zeilenenden (CR LF)") +
-              ": q7r liest sie als eine einzige Zeile; " + std::string(consequence) +
-              std::string(kFixHint),
-          Then::kStopAndSay);
+      AddWhole(Severity::kError,
+               std::string(lf ? "die Zeilen enden nur mit LF, nicht mit CR LF"
+                              : "die Datei hat keine Zeilenenden (CR LF)") +
+                   ": q7r liest sie als eine einzige Zeile; " + std::string(consequence) +
+                   std::string(kFixHint),
+               Then::kStopAndSay);
       return;
     }
     for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
@@ -181,11 +184,11 @@ class FileRules : public ReaderObserver {
     kStopAndSay,
   };
   void Add(std::uint64_t offset, Severity severity, std::string text, Then then = Then::kGoOn) {
-    if (stopped_) return;
-    if (then == Then::kStopAndSay) text += kCascadeNote;
-    stopped_ = then != Then::kGoOn;
-    if (severity == Severity::kError) ++errors_;
-    report_.findings.push_back(source_.At(offset, severity, std::move(text)));
+    Push(source_.At(offset, severity, std::move(text)), then);
+  }
+  // A finding about the file as a whole.
+  void AddWhole(Severity severity, std::string text, Then then) {
+    Push(source_.Whole(severity, std::move(text)), then);
   }
 
   bool AtEndMark(std::uint64_t offset) const {
@@ -221,8 +224,8 @@ class FileRules : public ReaderObserver {
           Then::kStop);
     } else {
       Add(read.token.offset, Severity::kError,
-          what + " ist keine Zahl: " + Quoted(token) + TokenHint(token, integer) +
-              std::string(slideHint),
+          what + " ist keine Zahl: " + Quoted(token) +
+              (slideHint.empty() ? TokenHint(token, integer) : std::string(slideHint)),
           Then::kStop);
     }
     return false;
@@ -232,6 +235,14 @@ class FileRules : public ReaderObserver {
   CheckReport& report_;
 
  private:
+  void Push(Finding finding, Then then) {
+    if (stopped_) return;
+    if (then == Then::kStopAndSay) finding.text += kCascadeNote;
+    stopped_ = then != Then::kGoOn;
+    if (finding.severity == Severity::kError) ++errors_;
+    report_.findings.push_back(std::move(finding));
+  }
+
   bool stopped_ = false;
   int errors_ = 0;
 };
@@ -241,10 +252,10 @@ class CoefficientRules : public FileRules {
   using FileRules::FileRules;
 
   void OpenFailed(int code) override {
-    Add(0, Severity::kError,
-        "kann nicht gelesen werden: " + FailureReason(code) +
-            "; q7r meldet \"Koeffizientendatei existiert nicht !\" und bricht ab",
-        Then::kStop);
+    AddWhole(Severity::kError,
+             "kann nicht gelesen werden: " + FailureReason(code) +
+                 "; q7r meldet \"Koeffizientendatei existiert nicht !\" und bricht ab",
+             Then::kStop);
   }
 
   void Number(const NumberRead& read) override {
@@ -274,9 +285,10 @@ class InfoRules : public FileRules {
   void OpenFailed(int code) override {
     // Without the file the reports show the default titles, which is legal.
     if (code == ENOENT) return;
-    Add(0, Severity::kWarning,
-        "kann nicht gelesen werden: " + FailureReason(code) +
-            "; die Berichte zeigen die Vorgabe \"Semi-Scale Q7R-B Wettbewerb\"");
+    AddWhole(Severity::kWarning,
+             "kann nicht gelesen werden: " + FailureReason(code) +
+                 "; die Berichte zeigen die Vorgabe \"Semi-Scale Q7R-B Wettbewerb\"",
+             Then::kStop);
   }
 
   void InfoLine(int line, std::uint64_t offset, std::string_view text) override {
@@ -312,6 +324,8 @@ class ParticipantRules : public FileRules {
         referenceFile_(std::move(referenceFile)) {}
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override {
+    // An end mark has been read and passed; the end of the file has not.
+    if (offset > 0 && source_.bytes()[offset - 1] == kEndMark) --offset;
     Add(offset, Severity::kError,
         "das Feld " + std::string(FieldName(field)) + " fehlt: kein Doppelpunkt mehr, " +
             WhereFileEnds(offset),
@@ -356,7 +370,10 @@ class ParticipantRules : public FileRules {
 
   void SeparatorSearch(ItemTable table, std::uint64_t searchStart, std::uint64_t at,
                        SearchEnd end) override {
-    if (end == SearchEnd::kFound) return;
+    if (end == SearchEnd::kFound) {
+      if (table == ItemTable::kBuild) buildSeparator_ = at;
+      return;
+    }
     const std::string line = "die Trennlinie (eine Zeile, die mit \"-\" beginnt) vor der " +
                              std::string(TableName(table)) + " fehlt";
     if (end == SearchEnd::kFailure) {
@@ -374,6 +391,14 @@ class ParticipantRules : public FileRules {
           ": sie steht direkt nach der 8. Bauzeile, aber q7r überspringt die Zeile danach "
           "ungesehen (dort gehört eine Leerzeile hin)";
       at = searchStart;
+    } else if (table == ItemTable::kFlight && !DashLineAfter(*buildSeparator_)) {
+      // The only line of dashes was taken for the build table's.
+      Add(*buildSeparator_, Severity::kError,
+          "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
+          "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck; dann ist "
+          "die Datei fehlerhaft",
+          Then::kStop);
+      return;
     }
     Add(at, Severity::kError,
         line + why + "; " + std::string(kWaitText) + ", dann ist die Datei fehlerhaft",
@@ -546,7 +571,18 @@ class ParticipantRules : public FileRules {
             "Bezeichnung (" + Quoted(spanned) + ")");
   }
 
+  // Whether a line after the one at offset begins with "-".
+  bool DashLineAfter(std::uint64_t offset) const {
+    const std::string_view bytes = source_.bytes();
+    for (std::size_t at = bytes.find_first_of("\r\n", offset); at != std::string_view::npos;
+         at = bytes.find_first_of("\r\n", at + 1)) {
+      if (at + 1 < bytes.size() && bytes[at + 1] == '-') return true;
+    }
+    return false;
+  }
+
   ParticipantSummary& summary_;
+  std::optional<std::uint64_t> buildSeparator_;
   const ItemLabels* reference_;
   std::string referenceFile_;
   // The labels read so far, by table and item.
@@ -589,11 +625,12 @@ class Checker {
   void CheckCoefficients() {
     const Loaded loaded = Load(kCoefficientFileName);
     CoefficientRules rules(loaded.source, report_);
-    if (loaded.code == 0) {
-      rules.CheckLineEnds("jeder Koeffizient wird 0, und jede Wertung zählt 0 Punkte");
+    if (loaded.code != 0) {
+      rules.OpenFailed(loaded.code);
+      return;
     }
-    CoefficientSet coefficients;
-    const bool read = ReadCoefficientFile(file_, status_, coefficients, &rules);
+    rules.CheckLineEnds("jeder Koeffizient wird 0, und jede Wertung zählt 0 Punkte");
+    const bool read = ReadCoefficientFile(file_, status_, coefficients_, &rules);
     if (!read && !rules.hadError()) {
       report_.findings.push_back(loaded.source.Whole(
           Severity::kError,
@@ -657,14 +694,40 @@ class Checker {
         &rules);
     file_.CloseTextFile();
     status_.TakeFailure();
-    if (summary.readWithoutFault && !rules.hadError() && reference_ == nullptr) {
+    if (!summary.readWithoutFault) {
+      if (!rules.hadError()) {
+        report_.findings.push_back(
+            source.Whole(Severity::kError, "q7r meldet \"Dateien fehlerhaft\""));
+      }
+      return;
+    }
+    if (!ScoresFit(*data, summary.number)) {
+      summary.readWithoutFault = false;
+      report_.findings.push_back(source.Whole(
+          Severity::kError,
+          "die Punktzahl wird zu groß für q7r (Wertungen oder Koeffizienten viel zu groß); q7r "
+          "meldet \"Dateien fehlerhaft\""));
+      return;
+    }
+    if (!rules.hadError() && reference_ == nullptr) {
       reference_ = std::move(data);
       referenceFile_ = source.name();
     }
-    if (!summary.readWithoutFault && !rules.hadError()) {
-      report_.findings.push_back(
-          source.Whole(Severity::kError, "q7r meldet \"Dateien fehlerhaft\""));
+  }
+
+  // Whether the scores can be computed in every judging mode and with
+  // every round count: judging both with all coefficients covers the other
+  // modes, which only leave coefficients out.
+  bool ScoresFit(const CompetitionData& data, int number) const {
+    for (std::int16_t rounds = 1; rounds <= kRounds; ++rounds) {
+      ParticipantEntry entry = data.participants[number];
+      if (!ComputeBuildScore(coefficients_, data.marks, entry) ||
+          !ComputeFlightScore(coefficients_, data.marks, rounds, entry) ||
+          !ComputeTotalScore(entry)) {
+        return false;
+      }
     }
+    return true;
   }
 
   void CheckAcrossParticipants(int walked) {
@@ -703,9 +766,11 @@ class Checker {
   void CheckInfo() {
     const Loaded loaded = Load(kInfoFileName);
     InfoRules rules(loaded.source, report_);
-    if (loaded.code == 0) {
-      rules.CheckLineEnds("die zweite Titelzeile und die Datumsbezeichnung bleiben leer");
+    if (loaded.code != 0) {
+      rules.OpenFailed(loaded.code);
+      return;
     }
+    rules.CheckLineEnds("die zweite Titelzeile und die Datumsbezeichnung bleiben leer");
     CompetitionInfo info;
     ReadInfoFile(file_, status_, info, &rules);
   }
@@ -729,6 +794,7 @@ class Checker {
   IoStatus status_;
   InputTextFile file_;
   CheckReport report_;
+  CoefficientSet coefficients_;
   std::vector<ParticipantSummary> participants_;
   // The first participant file read without fault: its labels show which
   // row another file lacks.
