@@ -78,7 +78,7 @@ class Fixer {
       const SourceFile source(name, bytes);
       const std::size_t at = *conversion.unconvertibleAt;
       Refuse(source.At(at, Severity::kError,
-                       "das Zeichen \"" + ShownText(bytes.substr(at, 4), 1) + "\" (" +
+                       "das Zeichen \"" + bytes.substr(at, Utf8SequenceLength(bytes, at)) + "\" (" +
                            CodePoint(conversion.unconvertible) +
                            ") gibt es in Codepage 437 nicht: bitte ersetzen"));
       return;
