@@ -26,7 +26,7 @@ demo: $(BUILD)/CMakeCache.txt
 	@echo "Reports written to demo/: Ergebnis.txt, TN_Liste.txt and one TEILN_nn.out per pilot."
 
 install: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target q7r
+	cmake --build $(BUILD) -j $(JOBS) --target q7r q7r-check
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 format:
