@@ -41,19 +41,6 @@ std::map<std::string, std::string> FolderFrom(std::string_view rest) {
   return files;
 }
 
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t n = q7r::Utf8SequenceLength(text, at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
-
 std::vector<std::string> Check(const std::map<std::string, std::string>& files,
                                std::size_t blockSize, int* status) {
   q7r::fuzz::WatchedPlatform platform;
@@ -67,7 +54,7 @@ std::vector<std::string> Check(const std::map<std::string, std::string>& files,
   std::vector<std::string> lines;
   for (const q7r::Finding& finding : report.findings) {
     const std::string line = q7r::FormatFinding(finding);
-    Require(ValidUtf8(line), "a finding is not UTF-8");
+    Require(q7r::IsValidUtf8(line), "a finding is not UTF-8");
     Require(line.find_first_of("\r\n") == std::string::npos, "a finding spans lines");
     lines.push_back(line);
   }

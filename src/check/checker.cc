@@ -160,17 +160,21 @@ class FileRules : public ReaderObserver {
                Then::kStopAndSay);
       return;
     }
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
-         at = bytes.find('\n', at + 1)) {
-      if (at == 0 || bytes[at - 1] != '\r') {
-        Add(at, Severity::kError,
-            "diese Zeile endet nur mit LF, nicht mit CR LF: q7r sieht hier kein Zeilenende und "
-            "liest die nächste Zeile als Teil dieser" +
-                std::string(kFixHint),
-            Then::kStopAndSay);
-        return;
-      }
-    }
+    // An LF alone in a part of the file that is never read does no harm:
+    // it is reported when the reader gets past it.
+    loneLf_ = source_.FirstLoneLf();
+  }
+
+  // Where the reader has got to, told by every event before its rules.
+  void Reached(std::uint64_t offset) {
+    if (!loneLf_ || offset <= *loneLf_) return;
+    const std::uint64_t at = *loneLf_;
+    loneLf_.reset();
+    Add(at, Severity::kError,
+        "diese Zeile endet nur mit LF, nicht mit CR LF: q7r sieht hier kein Zeilenende und liest "
+        "die nächste Zeile als Teil dieser" +
+            std::string(kFixHint),
+        Then::kStopAndSay);
   }
 
  protected:
@@ -245,6 +249,7 @@ class FileRules : public ReaderObserver {
 
   bool stopped_ = false;
   int errors_ = 0;
+  std::optional<std::size_t> loneLf_;
 };
 
 class CoefficientRules : public FileRules {
@@ -259,6 +264,7 @@ class CoefficientRules : public FileRules {
   }
 
   void Number(const NumberRead& read) override {
+    Reached(read.token.offset);
     std::string what;
     switch (read.place.kind) {
       case ValuePlace::Kind::kBuildCoefficient:
@@ -292,6 +298,7 @@ class InfoRules : public FileRules {
   }
 
   void InfoLine(int line, std::uint64_t offset, std::string_view text) override {
+    Reached(offset);
     if (!HasUtf8(text)) return;
     static constexpr std::string_view kNames[] = {"", "Titelzeile 1", "Titelzeile 2",
                                                   "Datumsbezeichnung"};
@@ -324,6 +331,7 @@ class ParticipantRules : public FileRules {
         referenceFile_(std::move(referenceFile)) {}
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override {
+    Reached(offset);
     // An end mark has been read and passed; the end of the file has not.
     if (offset > 0 && source_.bytes()[offset - 1] == kEndMark) --offset;
     Add(offset, Severity::kError,
@@ -333,6 +341,7 @@ class ParticipantRules : public FileRules {
   }
 
   void TextField(HeaderField field, std::uint64_t colonOffset, std::string_view value) override {
+    Reached(colonOffset + value.size());
     const std::string name(FieldName(field));
     if (field == HeaderField::kName) summary_.name = std::string(value);
     if (value.empty()) return;
@@ -361,6 +370,7 @@ class ParticipantRules : public FileRules {
   }
 
   void Number(const NumberRead& read) override {
+    Reached(read.token.offset);
     if (read.place.kind == ValuePlace::Kind::kHeaderField) {
       HeaderNumber(read);
     } else {
@@ -370,6 +380,7 @@ class ParticipantRules : public FileRules {
 
   void SeparatorSearch(ItemTable table, std::uint64_t searchStart, std::uint64_t at,
                        SearchEnd end) override {
+    Reached(at);
     if (end == SearchEnd::kFound) {
       if (table == ItemTable::kBuild) buildSeparator_ = at;
       return;
@@ -407,6 +418,7 @@ class ParticipantRules : public FileRules {
 
   void Label(ItemTable table, int item, std::uint64_t labelStart, std::uint64_t labelEnd,
              std::string_view label, SearchEnd end) override {
+    Reached(labelEnd);
     LabelsOf(table)[static_cast<std::size_t>(item)] = std::string(label);
     labelStart_ = labelStart;
     if (stopped()) return;
@@ -622,14 +634,21 @@ class Checker {
     return Loaded{SourceFile(std::move(found), std::move(bytes)), code};
   }
 
+  // Whether the reader can go on: the file's bytes were read, and its line
+  // ends are checked; a file that cannot be read is told to the rules.
+  static bool Begin(FileRules& rules, const Loaded& loaded, std::string_view consequence) {
+    if (loaded.code != 0) {
+      rules.OpenFailed(loaded.code);
+      return false;
+    }
+    rules.CheckLineEnds(consequence);
+    return true;
+  }
+
   void CheckCoefficients() {
     const Loaded loaded = Load(kCoefficientFileName);
     CoefficientRules rules(loaded.source, report_);
-    if (loaded.code != 0) {
-      rules.OpenFailed(loaded.code);
-      return;
-    }
-    rules.CheckLineEnds("jeder Koeffizient wird 0, und jede Wertung zählt 0 Punkte");
+    if (!Begin(rules, loaded, "jeder Koeffizient wird 0, und jede Wertung zählt 0 Punkte")) return;
     const bool read = ReadCoefficientFile(file_, status_, coefficients_, &rules);
     if (!read && !rules.hadError()) {
       report_.findings.push_back(loaded.source.Whole(
@@ -766,11 +785,9 @@ class Checker {
   void CheckInfo() {
     const Loaded loaded = Load(kInfoFileName);
     InfoRules rules(loaded.source, report_);
-    if (loaded.code != 0) {
-      rules.OpenFailed(loaded.code);
+    if (!Begin(rules, loaded, "die zweite Titelzeile und die Datumsbezeichnung bleiben leer")) {
       return;
     }
-    rules.CheckLineEnds("die zweite Titelzeile und die Datumsbezeichnung bleiben leer");
     CompetitionInfo info;
     ReadInfoFile(file_, status_, info, &rules);
   }

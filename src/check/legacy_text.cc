@@ -20,19 +20,6 @@ char32_t Decode(std::string_view text, std::size_t at, std::size_t n) {
   return value;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t n = Utf8SequenceLength(text, at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
-
 void AppendHex(std::string& out, unsigned char byte) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   out += "\\x";
@@ -65,6 +52,19 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return 0;
   }
   return n;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t n = Utf8SequenceLength(text, at);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
 }
 
 bool HasUtf8(std::string_view text) {

@@ -17,6 +17,9 @@ namespace q7r {
 // text[at], or 0 when none starts there (a single code page 437 byte).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// Whether the text is UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
+
 // Whether the text holds a valid UTF-8 sequence of more than one byte.
 bool HasUtf8(std::string_view text);
 

@@ -36,12 +36,12 @@ std::string_view SourceFile::LineAt(std::uint64_t offset) const {
 
 bool SourceFile::HasCr() const { return bytes_.find('\r') != std::string::npos; }
 
-bool SourceFile::HasLoneLf() const {
+std::optional<std::size_t> SourceFile::FirstLoneLf() const {
   for (std::size_t at = bytes_.find('\n'); at != std::string::npos;
        at = bytes_.find('\n', at + 1)) {
-    if (at == 0 || bytes_[at - 1] != '\r') return true;
+    if (at == 0 || bytes_[at - 1] != '\r') return at;
   }
-  return false;
+  return std::nullopt;
 }
 
 Finding SourceFile::At(std::uint64_t offset, Severity severity, std::string text) const {

@@ -4,6 +4,7 @@
 #define Q7R_CHECK_SOURCE_FILE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,10 @@ class SourceFile {
   SourcePosition PositionOf(std::uint64_t offset) const;
   // The bytes of the line in which offset stands, without its line end.
   std::string_view LineAt(std::uint64_t offset) const;
-  // Whether the file has a CR, and an LF that does not follow a CR.
+  // Whether the file has a CR; where its first LF that does not follow a
+  // CR stands.
   bool HasCr() const;
-  bool HasLoneLf() const;
+  std::optional<std::size_t> FirstLoneLf() const;
 
   Finding At(std::uint64_t offset, Severity severity, std::string text) const;
   Finding Whole(Severity severity, std::string text) const;

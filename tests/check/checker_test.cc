@@ -102,7 +102,7 @@ void ExpectFindings(const Case& test) {
         << checked.lines[i];
     error = error || start.find(": Fehler: ") != std::string::npos;
   }
-  EXPECT_EQ(checked.status, error ? 2 : 1) << test.what;
+  EXPECT_EQ(checked.status, error ? 2 : test.findings.empty() ? 0 : 1) << test.what;
 }
 
 TEST(CheckerTest, TheSmallCompetitionHasNoFinding) {
@@ -202,6 +202,9 @@ TEST(CheckerTest, Errors) {
          files["TEILN_02.dat"].replace(files["TEILN_02.dat"].find("\r\nBaupunkt 3"), 2, "\n");
        },
        {{"TEILN_02.dat:10:50: Fehler: ", "diese Zeile endet nur mit LF"}}},
+      {"an LF alone in the part never read",
+       [](Files& files) { files["TEILN_02.dat"] += "Bemerkung\nnoch eine\r\n"; },
+       {}},
       {"koeff.dat with LF line ends",
        [](Files& files) { files["koeff.dat"] = "Bau\n10 10 10 10 10 10 10 10\nFlug\n5\n"; },
        {{"koeff.dat: Fehler: ",
