@@ -219,17 +219,17 @@ class FileRules : public ReaderObserver {
     if (read.status == 0) return true;
     if (read.status != io_code::kInvalidNumber) {
       Add(read.token.offset, Severity::kError,
-          what + ": Lesefehler (" + FailureReason(read.status) + ")", Then::kStop);
+          what + ": Lesefehler (" + FailureReason(read.status) + ")" + runSays_, Then::kStop);
       return false;
     }
     const bool tooLarge = integer ? IsLongInteger(token) : ParseRealToken(token).has_value();
     if (tooLarge) {
-      Add(read.token.offset, Severity::kError, what + " ist zu groß: " + Quoted(token),
+      Add(read.token.offset, Severity::kError, what + " ist zu groß: " + Quoted(token) + runSays_,
           Then::kStop);
     } else {
       Add(read.token.offset, Severity::kError,
           what + " ist keine Zahl: " + Quoted(token) +
-              (slideHint.empty() ? TokenHint(token, integer) : std::string(slideHint)),
+              (slideHint.empty() ? TokenHint(token, integer) : std::string(slideHint)) + runSays_,
           Then::kStop);
     }
     return false;
@@ -237,6 +237,8 @@ class FileRules : public ReaderObserver {
 
   const SourceFile& source_;
   CheckReport& report_;
+  // What the run shows on the console when it stops at this file.
+  std::string runSays_;
 
  private:
   void Push(Finding finding, Then then) {
@@ -254,7 +256,9 @@ class FileRules : public ReaderObserver {
 
 class CoefficientRules : public FileRules {
  public:
-  using FileRules::FileRules;
+  CoefficientRules(const SourceFile& source, CheckReport& report) : FileRules(source, report) {
+    runSays_ = "; q7r meldet \"Koeffizientendatei existiert nicht !\"";
+  }
 
   void OpenFailed(int code) override {
     AddWhole(Severity::kError,
@@ -328,7 +332,9 @@ class ParticipantRules : public FileRules {
       : FileRules(source, report),
         summary_(summary),
         reference_(reference),
-        referenceFile_(std::move(referenceFile)) {}
+        referenceFile_(std::move(referenceFile)) {
+    runSays_ = "; q7r meldet \"Dateien fehlerhaft\"";
+  }
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override {
     Reached(offset);
@@ -336,7 +342,7 @@ class ParticipantRules : public FileRules {
     if (offset > 0 && source_.bytes()[offset - 1] == kEndMark) --offset;
     Add(offset, Severity::kError,
         "das Feld " + std::string(FieldName(field)) + " fehlt: kein Doppelpunkt mehr, " +
-            WhereFileEnds(offset),
+            WhereFileEnds(offset) + runSays_,
         Then::kStop);
   }
 
