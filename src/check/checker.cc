@@ -102,25 +102,21 @@ std::string TokenHint(std::string_view token, bool integer) {
   return "";
 }
 
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // A label as a name in a message: the label without its blanks, when it is
 // one line of text; otherwise the table's row.
 std::string RowName(ItemTable table, int item, std::string_view label) {
-  std::size_t start = 0;
-  std::size_t end = label.size();
-  while (start < end && (label[start] == ' ' || label[start] == '\t')) ++start;
-  while (end > start && (label[end - 1] == ' ' || label[end - 1] == '\t')) --end;
-  const std::string_view text = label.substr(start, end - start);
+  const std::string_view text = Trimmed(label);
   bool plain = !text.empty() && text.size() <= 40;
   for (const char ch : text) plain = plain && static_cast<unsigned char>(ch) >= 0x20;
   std::string row = std::string(TableName(table)) + ", Zeile " + std::to_string(item);
   if (plain) row += ", " + ShownText(text);
   return row;
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 // The number at the end of a label ("Flugfigur 12" gives 12), if any.
@@ -408,7 +404,7 @@ class ParticipantRules : public FileRules {
           ": sie steht direkt nach der 8. Bauzeile, aber q7r überspringt die Zeile danach "
           "ungesehen (dort gehört eine Leerzeile hin)";
       at = searchStart;
-    } else if (table == ItemTable::kFlight && !DashLineAfter(*buildSeparator_)) {
+    } else if (table == ItemTable::kFlight && buildSeparator_ && !DashLineAfter(*buildSeparator_)) {
       // The only line of dashes was taken for the build table's.
       Add(*buildSeparator_, Severity::kError,
           "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
@@ -501,11 +497,14 @@ class ParticipantRules : public FileRules {
       what += " im " + std::to_string(read.place.round) + ". Durchgang";
     what += " (" + RowName(table, read.place.item, label) + ")";
     std::string hint;
-    const int labelLine = source_.PositionOf(labelStart_).line;
-    const int tokenLine = source_.PositionOf(read.token.offset).line;
-    if (read.status != 0 && !read.token.text.empty() && tokenLine > labelLine) {
-      hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
-             std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
+    // Line numbers cost a pass over the file: only for a token in error.
+    if (read.status != 0 && !read.token.text.empty()) {
+      const int labelLine = source_.PositionOf(labelStart_).line;
+      const int tokenLine = source_.PositionOf(read.token.offset).line;
+      if (tokenLine > labelLine) {
+        hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
+               std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
+      }
     }
     if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
     const Extended value = read.score.Load();
