@@ -136,11 +136,8 @@ class Generator {
   }
 
   std::string Participant(int startNumber, int channel) {
-    static const std::vector<std::string> kNames = {"Peter M\x81ller",
-                                                    "Anna Schr\x94"
-                                                    "der",
-                                                    "J\x81rgen Wei\xE1", "Eva Brandt",
-                                                    "Max Kr\x84mer"};
+    static const std::vector<std::string> kNames = {
+        "Peter M\x81ller", "Anna Schr\224der", "J\x81rgen Wei\xE1", "Eva Brandt", "Max Kr\x84mer"};
     std::vector<std::string> lines;
     if (Chance(1, 5)) lines.push_back("Teilnehmer");
     lines.push_back("Name: " + kNames[static_cast<std::size_t>(Between(0, 4))]);
