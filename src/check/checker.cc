@@ -521,8 +521,12 @@ class ParticipantRules : public FileRules {
                        std::to_string(item) + " von " + std::to_string(TableRows(table));
     text += MissingRow(table, item - 1);
     text += "; " + std::string(kWaitText);
+    // The key press counts for the rest of the run: every later separator
+    // search looks at one line only, so the next file usually fails.
     text += table == ItemTable::kFlight
-                ? " und wertet danach die fehlenden Flugfiguren mit 0, ohne Meldung"
+                ? " und wertet danach die fehlenden Flugfiguren mit 0, ohne Meldung; der "
+                  "Tastendruck gilt für den Rest des Laufs, und q7r meldet meist schon die "
+                  "nächste Datei als \"Dateien fehlerhaft\""
                 : ", danach ist die Datei fehlerhaft";
     Add(offset, Severity::kError, text, Then::kStop);
   }
