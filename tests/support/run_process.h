@@ -46,6 +46,9 @@ struct ProcessResult {
 // it; a run still going after 30 seconds is killed and reported with
 // exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+// The same for another program of the project, such as q7r-check.
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments);
 
 // Text with CR LF line ends from lines given with LF.
 std::string WithCrLf(const std::string& text);

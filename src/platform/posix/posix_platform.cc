@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -455,6 +456,31 @@ std::string PosixPlatform::DescribeFailure(int code) {
     default:
       return "Systemfehler " + std::to_string(code) + " (" + std::strerror(code) + ")";
   }
+}
+
+std::string PosixPlatform::InputFileName(std::string_view name) {
+  const std::string exact(name);
+  struct stat info {};
+  if (lstat(exact.c_str(), &info) == 0) return exact;
+  return FindIgnoringCase(name);
+}
+
+int PosixPlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  const std::string path(name);
+  // O_EXCL fails on anything already there, a dangling link included.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+  if (fd < 0) return LastError();
+  *handle = HandleOf(fd);
+  return 0;
+}
+
+int PosixPlatform::RenameFile(std::string_view from, std::string_view to) {
+  return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : LastError();
+}
+
+int PosixPlatform::RemoveFile(std::string_view name) {
+  return unlink(std::string(name).c_str()) == 0 ? 0 : LastError();
 }
 
 void PosixPlatform::WriteConsoleText(std::string_view text) {

@@ -23,6 +23,11 @@ ScratchFolder::ScratchFolder() {
 }
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+  return RunProgramFile(Q7R_BINARY, folder, arguments);
+}
+
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments) {
   int outputFds[2];
   int errorFds[2];
   if (pipe(outputFds) != 0 || pipe(errorFds) != 0) throw std::runtime_error("pipe failed");
@@ -35,7 +40,7 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
     dup2(devNull, STDIN_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
-    std::string program = Q7R_BINARY;
+    std::string program = binary;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
