@@ -32,7 +32,7 @@ if [ -z "$deb" ]; then
   fail "no .deb in $packages"
 else
   dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb cannot unpack $deb"
-  for file in usr/bin/q7r usr/share/man/man1/q7r.1 usr/share/doc/q7r/README.md \
+  for file in usr/bin/q7r usr/bin/q7r-check usr/bin/q7r-export usr/share/man/man1/q7r.1 usr/share/doc/q7r/README.md \
     usr/share/doc/q7r/examples/koeff.dat usr/share/doc/q7r/examples/TEILN_12.dat; do
     [ -f "$scratch/deb/$file" ] || fail "the .deb lacks /$file"
   done
@@ -50,7 +50,7 @@ if [ -z "$zip" ]; then
 else
   top=$(basename "$zip" .zip)
   (cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-  for file in q7r.exe auswerten.bat README.txt Windows.txt examples/koeff.dat \
+  for file in q7r.exe q7r-check.exe q7r-export.exe auswerten.bat README.txt Windows.txt examples/koeff.dat \
     examples/TEILN_12.dat examples/auswerten.bat; do
     [ -f "$scratch/$top/$file" ] || fail "the zip lacks $top/$file"
   done

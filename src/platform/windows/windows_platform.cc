@@ -315,6 +315,37 @@ std::string WindowsPlatform::DescribeFailure(int code) {
   return text;
 }
 
+std::string WindowsPlatform::InputFileName(std::string_view name) {
+  // The input names hold no wildcards, so the search finds the one entry
+  // that the file system takes the name for.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Utf8ToWide(name).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::string();
+  FindClose(search);
+  return WideToUtf8(found.cFileName);
+}
+
+int WindowsPlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  // Fails on anything already there, a link included.
+  const HANDLE file =
+      CreateFileW(Utf8ToWide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastError();
+  *handle = HandleOf(file);
+  return 0;
+}
+
+int WindowsPlatform::RenameFile(std::string_view from, std::string_view to) {
+  return MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : LastError();
+}
+
+int WindowsPlatform::RemoveFile(std::string_view name) {
+  return DeleteFileW(Utf8ToWide(name).c_str()) ? 0 : LastError();
+}
+
 void WindowsPlatform::WriteConsoleText(std::string_view text) {
   WriteText(output_, text);
   if (!text.empty()) consoleMidLine_ = text.back() != '\n';

@@ -29,6 +29,11 @@ class WindowsPlatform : public Platform {
 
   void SetInputNames(std::vector<std::string> names) override;
   std::string DescribeFailure(int code) override;
+  // The name as the folder stores it, in its own letter case.
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   // Standard error; where it is the console too, as the console.
   void WriteErrorLine(std::string_view line) override;
   // Waits on the console's input events. Returns at once where standard

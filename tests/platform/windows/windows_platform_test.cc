@@ -10,13 +10,16 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/windows/windows_platform.h"
+#include "support/competition_text.h"
 #include "support/run_process.h"
 
 namespace q7r {
@@ -235,6 +238,36 @@ TEST(WindowsPlatformTest, RedirectedConsoleIsUtf8WithCrLf) {
   CloseHandle(file);
   EXPECT_EQ(folder.Read("console.txt"),
             "TEILN_01.dat G\xC3\xBCnter K\xC3\xB6hler\r\n\xE2\x95\x90\xE2\x95\x90 \r Ende\r\n\r\n");
+}
+
+TEST(WindowsPlatformTest, CheckerConvertsEditorFilesUnderTheirOwnNames) {
+  // q7r-check --fix writes each converted file beside its original, then
+  // puts it in the original's place, keeping the name as the folder stores
+  // it (KOEFF.DAT stays in upper case).
+  ScratchFolder examples;
+  examples.CopyFrom(std::string(Q7R_SOURCE_DIR) + "/examples");
+  std::map<std::string, std::string> original;
+  for (const auto& [name, content] : examples.Contents()) {
+    original[name == "koeff.dat" ? "KOEFF.DAT" : name] = content;
+  }
+  ScratchFolder folder;
+  for (const auto& [name, content] : original) {
+    folder.Write(name, q7r::testing::AsUtf8WithLf(content));
+  }
+  const auto result = q7r::testing::RunProgramFile(Q7R_CHECK_BINARY, folder.path(), {"--fix"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_NE(result.output.find(
+                RedirectedConsole("KOEFF.DAT: in Codepage 437 mit CR LF umgewandelt, das Original "
+                                  "steht in KOEFF.DAT.bak\n")),
+            std::string::npos)
+      << result.output;
+  for (const auto& [name, content] : original) {
+    EXPECT_EQ(folder.Read(name), content) << name;
+    EXPECT_EQ(folder.Read(name + ".bak"), q7r::testing::AsUtf8WithLf(content)) << name;
+  }
+  const std::vector<std::string> names = folder.Names();
+  EXPECT_EQ(names.size(), 2 * original.size());
+  EXPECT_NE(std::find(names.begin(), names.end(), "KOEFF.DAT"), names.end());
 }
 
 TEST(WindowsPlatformTest, ArgumentsAreCountedInUtf8) {

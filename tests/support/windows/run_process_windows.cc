@@ -60,6 +60,11 @@ ScratchFolder::ScratchFolder() {
 }
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
+  return RunProgramFile(Q7R_BINARY, folder, arguments);
+}
+
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   // Standard output and standard error, each through a pipe of its own.
   HANDLE readEnds[2] = {nullptr, nullptr};
@@ -73,7 +78,7 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
 
-  std::wstring commandLine = Quoted(Utf8ToWide(Q7R_BINARY));
+  std::wstring commandLine = Quoted(Utf8ToWide(binary));
   for (const std::string& argument : arguments) commandLine += L" " + Quoted(Utf8ToWide(argument));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
