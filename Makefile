@@ -7,8 +7,8 @@ DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench test-long aarch64 \
-        bench-extended
+.PHONY: all build test demo install clean format check-format sanitize bench windows test-long \
+        aarch64 bench-extended
 
 all: build
 
@@ -49,7 +49,7 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-* demo
+	rm -rf $(BUILD) build-* demo packages
 
 # How close a run comes to the I/O floor: a Release build of its own, then
 # bench/run_bench.py, which prints the figures and writes bench/RESULTS.md.
@@ -89,3 +89,30 @@ bench-extended:
 export-screenshot: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
 	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
+
+# The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
+# installs the compiler and Wine when they are missing and starts the one
+# persistent wineserver that every test program then shares.
+WINDOWS_BUILD ?= build-windows
+windows:
+	bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS)
+
+# The packages: a Debian package of a Release build (CPack), and the zip
+# for Windows from a Release build with MinGW-w64, installing the compiler
+# first if it is missing. Both end up in packages/.
+PACKAGE_BUILD ?= build-package
+WINDOWS_PACKAGE_BUILD ?= build-windows-package
+.PHONY: package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	command -v x86_64-w64-mingw32-g++-posix >/dev/null || bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_PACKAGE_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS) --target windows-zip
+	mkdir -p packages
+	cp $(PACKAGE_BUILD)/q7r_*.deb $(WINDOWS_PACKAGE_BUILD)/q7r-*-windows-x64.zip packages/
+	@ls -l packages
