@@ -36,6 +36,14 @@ class UnattendedPlatform : public Platform {
     return system_.WriteBlock(handle, data, size, written);
   }
   int Close(FileHandle handle) override { return system_.Close(handle); }
+  std::string InputFileName(std::string_view name) override { return system_.InputFileName(name); }
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override {
+    return system_.CreateNewForWriting(name, handle);
+  }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    return system_.RenameFile(from, to);
+  }
+  int RemoveFile(std::string_view name) override { return system_.RemoveFile(name); }
   std::string DescribeFailure(int code) override { return system_.DescribeFailure(code); }
   void WriteConsoleText(std::string_view) override {}
   void WriteErrorLine(std::string_view line) override { system_.WriteErrorLine(line); }

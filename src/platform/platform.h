@@ -63,6 +63,17 @@ class Platform {
   // for the user ("Zugriff verweigert").
   virtual std::string DescribeFailure(int code) = 0;
 
+  // For the files' conversion by the checker, which keeps each original:
+  // the name under which OpenForReading finds an input file (the exact name,
+  // else the one matching without regard to case), empty when none is there;
+  virtual std::string InputFileName(std::string_view name) = 0;
+  // creates an ordinary file that does not exist yet, failing when anything
+  // (a file, a link, a directory) is there under the name;
+  virtual int CreateNewForWriting(std::string_view name, FileHandle* handle) = 0;
+  // gives a file another name, replacing a file of the new name at once;
+  virtual int RenameFile(std::string_view from, std::string_view to) = 0;
+  virtual int RemoveFile(std::string_view name) = 0;
+
   // Shows UTF-8 text on the console. A console that cannot be written loses
   // the text; that is no failure of the run. A console that cannot take the
   // text at once is waited for.

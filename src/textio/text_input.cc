@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::size_t kIntegerTokenLimit = 32;
 constexpr std::size_t kRealTokenLimit = 64;
+static_assert(kIntegerTokenLimit <= kRealTokenLimit &&
+              kRealTokenLimit <= InputTextFile::kTokenCapacity);
 
 // Any byte from 0x00 to 0x20 ends a token; all of them but the end mark are
 // separators that may stand between numbers.
@@ -55,6 +57,8 @@ InputTextFile::~InputTextFile() {
 void InputTextFile::OpenForReading(std::string_view name) {
   if (handle_ != kNoFile) CloseTextFile();
   SetBlock(0);
+  blockStart_ = tokenOffset_ = 0;
+  tokenText_ = {};
   endReached_ = false;
   FileHandle handle = kNoFile;
   const int code = platform_.OpenForReading(name, &handle);
@@ -78,6 +82,12 @@ void InputTextFile::CloseTextFile() {
 }
 
 bool InputTextFile::Refill() {
+  // The last token keeps its bytes when the block that holds them goes.
+  if (!tokenText_.empty() && tokenText_.data() != token_) {
+    std::memcpy(token_, tokenText_.data(), tokenText_.size());
+    tokenText_ = std::string_view(token_, tokenText_.size());
+  }
+  blockStart_ += filled_;
   SetBlock(0);
   if (endReached_) return false;
   std::size_t received = 0;
@@ -154,7 +164,8 @@ bool InputTextFile::SkipPast(char stop) {
   return false;
 }
 
-std::string_view InputTextFile::ReadToken(std::size_t maxLength, char* collected) {
+std::string_view InputTextFile::ReadToken(std::size_t maxLength) {
+  tokenText_ = {};
   // The separators in front of the token. The mark behind the block stops
   // the scan there at the latest.
   const char* at = nullptr;
@@ -163,8 +174,12 @@ std::string_view InputTextFile::ReadToken(std::size_t maxLength, char* collected
     while (IsSeparator(*at)) ++at;
     position_ = static_cast<std::size_t>(at - buffer_.get());
     if (position_ < filled_) break;
-    if (!Refill()) return {};
+    if (!Refill()) {
+      tokenOffset_ = Offset();
+      return {};
+    }
   }
+  tokenOffset_ = Offset();
   if (*at == kEndMark) return {};
   // The token itself. One that lies whole in the block is looked at where it
   // stands; one that a block edge cuts is collected.
@@ -182,17 +197,22 @@ std::string_view InputTextFile::ReadToken(std::size_t maxLength, char* collected
     const auto taken = static_cast<std::size_t>(at - start);
     position_ += taken;
     const bool complete = at < limit || length + taken == maxLength;
-    if (complete && length == 0) return std::string_view(start, taken);
-    std::copy(start, start + taken, collected + length);
+    if (complete && length == 0) {
+      tokenText_ = std::string_view(start, taken);
+      return tokenText_;
+    }
+    std::memcpy(token_ + length, start, taken);
     length += taken;
-    if (complete || !HasByte()) return std::string_view(collected, length);
+    if (complete || !HasByte()) {
+      tokenText_ = std::string_view(token_, length);
+      return tokenText_;
+    }
   }
 }
 
 std::int32_t InputTextFile::ReadIntegerValue() {
   if (!CanRead()) return 0;
-  char collected[kIntegerTokenLimit];
-  const std::string_view token = ReadToken(kIntegerTokenLimit, collected);
+  const std::string_view token = ReadToken(kIntegerTokenLimit);
   if (token.empty()) return 0;
   const std::optional<std::int32_t> value = ParseIntegerToken(token);
   if (!value) {
@@ -230,6 +250,8 @@ bool InputTextFile::ReadPlainDecimal(Extended* value) {
       count > kPlainDigitLimit) {
     return false;
   }
+  tokenOffset_ = Offset();
+  tokenText_ = std::string_view(start, length);
   position_ += length;
   *value = PlainDecimalValue(digits, fractionDigits);
   return true;
@@ -239,8 +261,7 @@ Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return Extended();
   Extended plain;
   if (ReadPlainDecimal(&plain)) return plain;
-  char collected[kRealTokenLimit];
-  const std::string_view token = ReadToken(kRealTokenLimit, collected);
+  const std::string_view token = ReadToken(kRealTokenLimit);
   if (token.empty()) return Extended();
   const std::optional<Extended> value = ParseRealToken(token);
   if (!value) {

@@ -25,6 +25,9 @@ constexpr char kEndMark = '\x1A';
 
 class InputTextFile {
  public:
+  // The longest number token that is read as one (a real's limit).
+  static constexpr std::size_t kTokenCapacity = 64;
+
   InputTextFile(Platform& platform, IoStatus& status);
   ~InputTextFile();
   InputTextFile(const InputTextFile&) = delete;
@@ -76,6 +79,18 @@ class InputTextFile {
   // reading on can bring nothing new.
   bool AtPhysicalEnd() const { return endReached_ && position_ == filled_; }
 
+  // The read position as a byte offset from the start of the file.
+  std::uint64_t Offset() const { return blockStart_ + position_; }
+
+  // The last number token taken: where it began and its bytes as read (at
+  // most the token limit). An empty text means that the file or an end mark
+  // came first; the offset is then where reading stood.
+  struct Token {
+    std::uint64_t offset = 0;
+    std::string_view text;
+  };
+  Token LastToken() const { return Token{tokenOffset_, tokenText_}; }
+
  private:
   bool CanRead() {
     if (status_.Pending()) return false;
@@ -98,9 +113,10 @@ class InputTextFile {
   // Whether a byte is there to look at, reading a block if needed.
   bool HasByte() { return position_ < filled_ || Refill(); }
   // Skips separators and takes the next token of at most maxLength bytes,
-  // empty when the file ends (or 0x1A comes) first. The token is seen in
-  // the block or in collected, and only until the next read.
-  std::string_view ReadToken(std::size_t maxLength, char* collected);
+  // empty when the file ends (or 0x1A comes) first. The token is looked at
+  // where it stands in the block, or collected in token_ where a block edge
+  // cuts it; it stays the last token (tokenText_).
+  std::string_view ReadToken(std::size_t maxLength);
   // The common mark, a plain decimal (PlainDecimalValue) standing whole in
   // the block, read in one pass over its bytes; false for any other token,
   // of which only the separators in front have then been passed over.
@@ -113,6 +129,12 @@ class InputTextFile {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endReached_ = false;
+  std::uint64_t blockStart_ = 0;  // offset of the buffer's first byte
+  std::uint64_t tokenOffset_ = 0;
+  // The last token's bytes: in the block, or in token_ (where Refill puts
+  // them before the block is overwritten).
+  std::string_view tokenText_;
+  char token_[kTokenCapacity] = {};
 };
 
 }  // namespace q7r

@@ -65,4 +65,26 @@ int FakePlatform::Close(FileHandle handle) {
   return 0;
 }
 
+std::string FakePlatform::InputFileName(std::string_view name) {
+  return files.count(std::string(name)) != 0 ? std::string(name) : std::string();
+}
+
+int FakePlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  if (files.count(std::string(name)) != 0) return EEXIST;
+  return CreateForWriting(name, handle);
+}
+
+int FakePlatform::RenameFile(std::string_view from, std::string_view to) {
+  const auto found = files.find(std::string(from));
+  if (found == files.end()) return ENOENT;
+  std::string content = std::move(found->second);
+  files.erase(found);
+  files[std::string(to)] = std::move(content);
+  return 0;
+}
+
+int FakePlatform::RemoveFile(std::string_view name) {
+  return files.erase(std::string(name)) != 0 ? 0 : ENOENT;
+}
+
 }  // namespace q7r

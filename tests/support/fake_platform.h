@@ -49,6 +49,11 @@ class FakePlatform : public Platform {
   int Close(FileHandle handle) override;
   // "Fehler " and the code.
   std::string DescribeFailure(int code) override { return "Fehler " + std::to_string(code); }
+  // Exact names only, as OpenForReading here.
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override { console.append(text); }
   void WriteErrorLine(std::string_view line) override {
     errors.append(line);

@@ -1,8 +1,10 @@
 // Runs build/q7r as a process in a scratch folder, for the tests that check
-// a whole run through the real operating system.
+// a whole run through the real operating system. The system's own parts
+// are in posix/ and windows/, one of them built for the target.
 #ifndef Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 #define Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,12 +42,32 @@ struct ProcessResult {
 };
 
 // Runs the program with these arguments in the folder, standard input from
-// /dev/null, standard output and error collected apart, and waits for it; a run still going after
-// 30 seconds is killed and reported with exitStatus -1.
+// the null device, standard output and error collected apart, and waits for
+// it; a run still going after 30 seconds is killed and reported with
+// exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+// The same for another program of the project, such as q7r-check.
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments);
+
+// Replaces the calling process, a child made for a test, by the program
+// with these arguments; exits with status 127 when that fails. In a cross
+// build the program is started through the emulator the build runs its
+// tests with, since this machine cannot execute it directly.
+// The same for another program of the project. POSIX systems only.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+[[noreturn]] void ExecProgramFile(const std::string& binary,
+                                  const std::vector<std::string>& arguments);
 
 // Text with CR LF line ends from lines given with LF.
 std::string WithCrLf(const std::string& text);
+
+// The console text of a run whose standard output is redirected, from the
+// text given with LF line ends: the same on POSIX, with CR LF on Windows.
+std::string RedirectedConsole(const std::string& text);
+
+// The local date and time of a moment, as the program's clock shows it.
+std::tm LocalTimeOf(std::time_t moment);
 
 }  // namespace q7r::testing
 

@@ -9,11 +9,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
 #include <utility>
+
+#include "platform/failure_reasons.h"
 
 namespace q7r {
 
@@ -429,32 +432,32 @@ int PosixPlatform::Close(FileHandle handle) {
 std::string PosixPlatform::DescribeFailure(int code) {
   switch (code) {
     case kNotAnOrdinaryFile:
-      return "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
+      return std::string(reasons::kNotAnOrdinaryFile);
     case kLeadsToAnInput:
-      return "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+      return std::string(reasons::kLeadsToAnInput);
     case ENOSPC:
-      return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+      return std::string(reasons::kDiskFull);
     case EDQUOT:
       return "Speicherkontingent ersch\xC3\xB6pft";
     case EFBIG:
       return "Datei zu gro\xC3\x9F";
     case EACCES:
     case EPERM:
-      return "Zugriff verweigert";
+      return std::string(reasons::kAccessDenied);
     case EROFS:
-      return "Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+      return std::string(reasons::kWriteProtected);
     case EISDIR:
-      return "ist ein Verzeichnis";
+      return std::string(reasons::kIsADirectory);
     case ENOENT:
     case ENOTDIR:
-      return "Pfad nicht gefunden";
+      return std::string(reasons::kPathNotFound);
     case ELOOP:
       return "zu viele symbolische Verweise";
     case ENAMETOOLONG:
-      return "Name zu lang";
+      return std::string(reasons::kNameTooLong);
     case EMFILE:
     case ENFILE:
-      return "zu viele offene Dateien";
+      return std::string(reasons::kTooManyOpenFiles);
     case ETXTBSY:
       return "Datei wird gerade ausgef\xC3\xBChrt";
     case EIO:
@@ -462,6 +465,31 @@ std::string PosixPlatform::DescribeFailure(int code) {
     default:
       return "Systemfehler " + std::to_string(code) + " (" + std::strerror(code) + ")";
   }
+}
+
+std::string PosixPlatform::InputFileName(std::string_view name) {
+  const std::string exact(name);
+  struct stat info {};
+  if (lstat(exact.c_str(), &info) == 0) return exact;
+  return FindIgnoringCase(name);
+}
+
+int PosixPlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  const std::string path(name);
+  // O_EXCL fails on anything already there, a dangling link included.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+  if (fd < 0) return LastError();
+  *handle = HandleOf(fd);
+  return 0;
+}
+
+int PosixPlatform::RenameFile(std::string_view from, std::string_view to) {
+  return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : LastError();
+}
+
+int PosixPlatform::RemoveFile(std::string_view name) {
+  return unlink(std::string(name).c_str()) == 0 ? 0 : LastError();
 }
 
 void PosixPlatform::WriteConsoleText(std::string_view text) {

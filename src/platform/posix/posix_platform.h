@@ -33,6 +33,10 @@ class PosixPlatform : public Platform {
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
   std::string DescribeFailure(int code) override;
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override;
   void WriteErrorLine(std::string_view line) override;
   LocalTime Now() override;
