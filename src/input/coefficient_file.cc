@@ -50,17 +50,10 @@ class CoefficientReader {
 
  private:
   Score Read(ValuePlace::Kind kind, int item) {
-    const Score value = file_.ReadScore();
-    if (observer_ != nullptr) {
-      NumberRead read;
-      read.place.kind = kind;
-      read.place.item = item;
-      read.token = file_.LastToken();
-      read.status = status_.PendingCode();
-      read.score = value;
-      observer_->Number(read);
-    }
-    return value;
+    ValuePlace place;
+    place.kind = kind;
+    place.item = item;
+    return ReadScoreAt(file_, status_, observer_, place);
   }
 
   InputTextFile& file_;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "numeric/score.h"
+#include "textio/io_status.h"
 #include "textio/text_input.h"
 
 namespace q7r {
@@ -83,6 +84,22 @@ class ReaderObserver {
   // Info file: line 1 and 2 are the titles, 3 the date label.
   virtual void InfoLine(int /*line*/, std::uint64_t /*offset*/, std::string_view /*text*/) {}
 };
+
+// Reads a real number token for the place and tells the observer, if one is
+// attached, what was read.
+inline Score ReadScoreAt(InputTextFile& file, const IoStatus& status, ReaderObserver* observer,
+                         const ValuePlace& place) {
+  const Score value = file.ReadScore();
+  if (observer != nullptr) {
+    NumberRead read;
+    read.place = place;
+    read.token = file.LastToken();
+    read.status = status.PendingCode();
+    read.score = value;
+    observer->Number(read);
+  }
+  return value;
+}
 
 }  // namespace q7r
 
