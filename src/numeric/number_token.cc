@@ -58,15 +58,17 @@ Extended PowerOfTen(std::uint32_t n) {
   return power;
 }
 
+// A token may begin with a sign: passes it; whether it was a minus.
+bool TakeSign(std::string_view token, std::size_t& at) {
+  if (at >= token.size() || (token[at] != '+' && token[at] != '-')) return false;
+  return token[at++] == '-';
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
   std::size_t at = 0;
-  bool negative = false;
-  if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const bool negative = TakeSign(token, at);
   if (at < token.size() && token[at] == '$') {
     ++at;
     if (at == token.size()) return std::nullopt;
@@ -95,11 +97,7 @@ std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
 
 std::optional<Extended> ParseRealToken(std::string_view token) {
   std::size_t at = 0;
-  bool negative = false;
-  if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const bool negative = TakeSign(token, at);
   Extended number;
   bool mantissa = false;
   int fractionDigits = 0;
