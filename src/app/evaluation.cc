@@ -4,8 +4,6 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
@@ -35,15 +33,6 @@ void ZeroCoefficientsByMode(const RunSettings& settings, CoefficientSet& coeffic
   }
 }
 
-// A score too large to be stored makes the participant count as a faulty
-// file: the scores are worked out before anything of the participant is
-// shown, so that this can still be said.
-bool ScoreParticipant(const CompetitionData& data, ParticipantEntry& entry) {
-  return ComputeBuildScore(data.coefficients, data.marks, entry) &&
-         ComputeFlightScore(data.coefficients, data.marks, data.settings.roundCount, entry) &&
-         ComputeTotalScore(entry);
-}
-
 // The participant files in number order without gaps, up to the first that
 // is missing or faulty. Sets how many were read without fault.
 WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObserver& observer) {
@@ -61,7 +50,11 @@ WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObse
     const bool read = ReadParticipantFile(tools.input, tools.status, tools.keyboard,
                                           {entry, data.marks, data.labels});
     tools.input.CloseTextFile();
-    if (!read || !ScoreParticipant(data, entry)) {
+    // The scores are worked out before anything of the participant is
+    // shown, so that a score too large to be stored can still be reported
+    // as a faulty file.
+    if (!read ||
+        !ScoreParticipant(data.coefficients, data.marks, data.settings.roundCount, entry)) {
       observer.FileFaulty(data);
       return WalkEnd::kFaultyFile;
     }
