@@ -263,9 +263,8 @@ class Page {
       RowHead(Shown(sheet.labels.buildItemLabels[i]));
       NumberCell(ScoreText(coefficient, 0));
       for (int judge = 1; judge <= kJudges; ++judge) NumberCell(ScoreText(marks[judge][i], 1));
-      // The item's points exactly as the score sheet works them out for its
-      // line: never stored, so a 0 coefficient on negative marks is -0.0.
-      NumberCell(ScoreText(coefficient.Load() * MarkSum(marks[1][i], marks[2][i], marks[3][i]), 1));
+      // The item's points exactly as the score sheet shows them.
+      NumberCell(ScoreText(BuildItemPoints(coefficients, sheet.marks, i), 1));
       out_ += "</tr>\n";
     }
     out_ += "</tbody>\n<tfoot>\n<tr><th scope=\"row\" colspan=\"5\">Summe</th>";

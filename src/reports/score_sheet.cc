@@ -50,11 +50,7 @@ void WriteBuildTable(TextWriter& file, const CompetitionData& data, const Partic
     AppendLabel(line, data.labels.buildItemLabels[item]);
     AppendScoreField(line, coefficient, 11, 0);
     for (int judge = 1; judge <= kJudges; ++judge) AppendScoreField(line, marks[judge][item], 6, 1);
-    // The item's points are worked out for this line only and never stored,
-    // so a 0 coefficient on negative marks shows as -0.0.
-    const Extended points =
-        coefficient.Load() * MarkSum(marks[1][item], marks[2][item], marks[3][item]);
-    AppendScoreField(line, points, 7, 1);
+    AppendScoreField(line, BuildItemPoints(coefficients, data.marks, item), 7, 1);
     Line(file, line);
   }
   Rule(file, 74);
