@@ -7,7 +7,8 @@ DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench windows
+.PHONY: all build test demo install clean format check-format sanitize bench windows test-long \
+        aarch64 bench-extended
 
 all: build
 
@@ -56,6 +57,31 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The long run of the differential test of the software extended type
+# against the x87 unit (ten million operations), with the other tests.
+test-long: build
+	cd $(BUILD) && Q7R_SOFT_EXTENDED_OPERATIONS=10000000 ctest --output-on-failure -j $(JOBS)
+
+# The 64-bit ARM Linux build in build-aarch64/ (the program is
+# build-aarch64/q7r), every test run under qemu-user. Installs the cross
+# compiler, qemu and the arm64 GoogleTest first where they are missing.
+aarch64:
+	bash cmake/cross_setup.sh aarch64
+	$(MAKE) test BUILD=build-aarch64 \
+	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)"
+
+# What the software extended type costs: the x87 Release build of make bench
+# against the same with -DQ7R_SOFT_EXTENDED=ON, whole runs and the number
+# work alone; writes bench/EXTENDED_RESULTS.md.
+bench-extended:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
+	cmake --build build-release -j $(JOBS)
+	cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON \
+	  -DQ7R_SOFT_EXTENDED=ON
+	cmake --build build-release-soft -j $(JOBS)
+	python3 bench/extended_cost.py --x87 build-release --soft build-release-soft \
+	  --results bench/EXTENDED_RESULTS.md
 
 # The screenshot of the exported page in doc/export.md, made by headless
 # chromium from the example competition.

@@ -50,6 +50,15 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
                              const std::vector<std::string>& arguments);
 
+// Replaces the calling process, a child made for a test, by the program
+// with these arguments; exits with status 127 when that fails. In a cross
+// build the program is started through the emulator the build runs its
+// tests with, since this machine cannot execute it directly.
+// The same for another program of the project. POSIX systems only.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+[[noreturn]] void ExecProgramFile(const std::string& binary,
+                                  const std::vector<std::string>& arguments);
+
 // Text with CR LF line ends from lines given with LF.
 std::string WithCrLf(const std::string& text);
 

@@ -252,12 +252,7 @@ class ChildRun {
  private:
   [[noreturn]] static void Exec(const std::string& folder) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    char g[] = "g";
-    char three[] = "3";
-    std::string program = Q7R_BINARY;
-    char* argv[] = {program.data(), g, three, nullptr};
-    execv(program.c_str(), argv);
-    _exit(127);
+    q7r::testing::ExecProgram({"g", "3"});
   }
 
   // The shell: starts the program as a job in the foreground, reports its

@@ -88,12 +88,7 @@ Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
     // An ignored SIGPIPE would be inherited; the program must cope on its own.
     signal(SIGPIPE, SIG_DFL);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    std::string program = Q7R_BINARY;
-    std::vector<char*> argv{program.data()};
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    q7r::testing::ExecProgram(arguments);
   }
   if (pipeFds[1] >= 0) close(pipeFds[1]);
   if (console == ConsoleTarget::kSlowPipe) usleep(200000);  // the pipe fills meanwhile

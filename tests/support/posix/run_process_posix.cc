@@ -26,6 +26,23 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
   return RunProgramFile(Q7R_BINARY, folder, arguments);
 }
 
+void ExecProgram(const std::vector<std::string>& arguments) {
+  ExecProgramFile(Q7R_BINARY, arguments);
+}
+
+void ExecProgramFile(const std::string& binary, const std::vector<std::string>& arguments) {
+  // The emulator's words, each a string literal followed by a comma; none
+  // in a native build.
+  std::vector<std::string> command = {Q7R_EMULATOR};
+  command.push_back(binary);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
                              const std::vector<std::string>& arguments) {
   int outputFds[2];
@@ -39,14 +56,7 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
     if (chdir(folder.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    std::string program = binary;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgramFile(binary, arguments);
   }
   close(outputFds[1]);
   close(errorFds[1]);
