@@ -4,8 +4,7 @@
 
 #include "app/evaluation.h"
 #include "input/coefficient_file.h"
-#include "input/info_file.h"
-#include "model/file_names.h"
+#include "input/input_names.h"
 #include "reports/participant_line.h"
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
@@ -87,11 +86,7 @@ class Run : public EvaluationObserver {
 
   // Every file the run reads or may read: no report may be written into one
   // of them, whatever links lead there.
-  void DeclareInputs() {
-    std::vector<std::string> names{std::string(kCoefficientFileName), std::string(kInfoFileName)};
-    for (int n = 1; n <= kMaxParticipants; ++n) names.push_back(ParticipantDataFileName(n));
-    platform_.SetInputNames(std::move(names));
-  }
+  void DeclareInputs() { platform_.SetInputNames(CompetitionInputNames()); }
 
   // The console only says that a file is faulty; the error stream names the
   // file and the program that tells what is wrong with it.
