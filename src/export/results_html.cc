@@ -4,6 +4,7 @@
 
 #include "export/export_text.h"
 #include "scoring/item_sum.h"
+#include "scoring/placing.h"
 
 namespace q7r {
 
@@ -198,7 +199,7 @@ class Page {
     ColumnHead("Flug", true);
     ColumnHead("Gesamt", true);
     out_ += "</tr></thead>\n<tbody>\n";
-    for (const int q : ParticipantsInPlaceOrder(data_)) {
+    for (const int q : ParticipantsInPlaceOrder(data_.participants, data_.participantCount)) {
       const ParticipantEntry& entry = data_.participants[q];
       out_ += "<tr>";
       NumberCell(IntegerText(entry.place));
