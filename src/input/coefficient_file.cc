@@ -65,11 +65,7 @@ class CoefficientReader {
 
 bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
                          ReaderObserver* observer) {
-  file.OpenForReading(kCoefficientFileName);
-  if (const std::uint16_t code = status.TakeFailure(); code != 0) {
-    if (observer != nullptr) observer->OpenFailed(code);
-    return false;
-  }
+  if (!OpenOwnFile(file, status, kCoefficientFileName, observer)) return false;
   const bool read = CoefficientReader(file, status, observer).ReadGroups(coefficients);
   file.CloseTextFile();
   return read;

@@ -85,6 +85,16 @@ class ReaderObserver {
   virtual void InfoLine(int /*line*/, std::uint64_t /*offset*/, std::string_view /*text*/) {}
 };
 
+// Opens a reader's own file (koeff.dat, q7r_info.txt). False when it cannot
+// be opened: the failure is taken and the observer, if one is attached, told.
+inline bool OpenOwnFile(InputTextFile& file, IoStatus& status, std::string_view name,
+                        ReaderObserver* observer) {
+  file.OpenForReading(name);
+  const std::uint16_t code = status.TakeFailure();
+  if (code != 0 && observer != nullptr) observer->OpenFailed(code);
+  return code == 0;
+}
+
 // Reads a real number token for the place and tells the observer, if one is
 // attached, what was read.
 inline Score ReadScoreAt(InputTextFile& file, const IoStatus& status, ReaderObserver* observer,
