@@ -4,13 +4,9 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
-#include "textio/keyboard.h"
-#include "textio/text_input.h"
 
 namespace q7r {
 
@@ -37,48 +33,66 @@ void ZeroCoefficientsByMode(const RunSettings& settings, CoefficientSet& coeffic
   }
 }
 
-// A score too large to be stored makes the participant count as a faulty
-// file, as in the run.
-bool ScoreParticipant(const CompetitionData& data, ParticipantEntry& entry) {
-  return ComputeBuildScore(data.coefficients, data.marks, entry) &&
-         ComputeFlightScore(data.coefficients, data.marks, data.settings.roundCount, entry) &&
-         ComputeTotalScore(entry);
-}
-
 // The participant files in number order without gaps, up to the first that
-// is missing or faulty; each participant read without fault is scored and
-// keeps its marks. Returns how many were read without fault.
-std::int16_t Walk(Evaluation& evaluation, InputTextFile& input, IoStatus& status,
-                  Keyboard& keyboard) {
-  CompetitionData& data = evaluation.data;
+// is missing or faulty. Sets how many were read without fault.
+WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObserver& observer) {
   for (int n = 1; n <= kMaxParticipants; ++n) {
     data.sheetFileName.Assign(ScoreSheetFileName(n));
     data.dataFileName.Assign(ParticipantDataFileName(n));
-    evaluation.stopFileName = data.dataFileName;
-    input.OpenForReading(data.dataFileName.view());
-    if (status.TakeFailure() != 0) {
-      evaluation.end = WalkEnd::kMissingFile;
-      return static_cast<std::int16_t>(n - 1);
-    }
+    data.participantCount = static_cast<std::int16_t>(n - 1);
+    tools.input.OpenForReading(data.dataFileName.view());
+    // This test also takes up a failure left by the previous score sheet:
+    // the file then counts as missing.
+    if (tools.status.TakeFailure() != 0) return WalkEnd::kMissingFile;
+    observer.FileOpened(data);
+    tools.keyboard.SetFileBeingRead(data.dataFileName.view());
     ParticipantEntry& entry = data.participants[n];
-    const bool read =
-        ReadParticipantFile(input, status, keyboard, {entry, data.marks, data.labels});
-    input.CloseTextFile();
-    if (!read || !ScoreParticipant(data, entry)) {
-      evaluation.end = WalkEnd::kFaultyFile;
-      return static_cast<std::int16_t>(n - 1);
+    const bool read = ReadParticipantFile(tools.input, tools.status, tools.keyboard,
+                                          {entry, data.marks, data.labels});
+    tools.input.CloseTextFile();
+    // The scores are worked out before anything of the participant is
+    // shown, so that a score too large to be stored can still be reported
+    // as a faulty file.
+    if (!read ||
+        !ScoreParticipant(data.coefficients, data.marks, data.settings.roundCount, entry)) {
+      observer.FileFaulty(data);
+      return WalkEnd::kFaultyFile;
     }
+    observer.ParticipantScored(data, n);
     // The info file is read before every score sheet, so the lists show
     // what its last reading gave.
-    ReadInfoFile(input, status, data.info);
-    evaluation.marks[n] = {data.marks, data.labels};
+    ReadInfoFile(tools.input, tools.status, data.info);
+    observer.SheetDue(data, n);
   }
-  evaluation.end = WalkEnd::kFileLimit;
-  evaluation.stopFileName.Clear();
-  return kMaxParticipants;
+  data.participantCount = kMaxParticipants;
+  return WalkEnd::kFileLimit;
 }
 
+// Keeps each participant's marks and labels, which the walk holds only for
+// the participant being read.
+class MarksKeeper : public EvaluationObserver {
+ public:
+  explicit MarksKeeper(MarksTable& marks) : marks_(marks) {}
+  void SheetDue(const CompetitionData& data, int n) override {
+    marks_[n] = {data.marks, data.labels};
+  }
+
+ private:
+  MarksTable& marks_;
+};
+
 }  // namespace
+
+std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
+                                EvaluationObserver& observer) {
+  ReadClock(tools.platform, data.clock);
+  observer.Started(data);
+  if (!ReadCoefficientFile(tools.input, tools.status, data.coefficients)) return std::nullopt;
+  ZeroCoefficientsByMode(data.settings, data.coefficients);
+  const WalkEnd end = Walk(tools, data, observer);
+  AssignPlaces(data.participants, data.participantCount);
+  return end;
+}
 
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings) {
   if (mode.size() != 1) return false;
@@ -98,19 +112,19 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSet
   auto evaluation = std::make_unique<Evaluation>();
   CompetitionData& data = evaluation->data;
   data.settings = settings;
-  ReadClock(platform, data.clock);
   IoStatus status;
   Console console(platform);
   Keyboard keyboard(platform, console);
   InputTextFile input(platform, status);
-  evaluation->coefficientsRead = ReadCoefficientFile(input, status, data.coefficients);
-  if (!evaluation->coefficientsRead) {
+  MarksKeeper keeper(evaluation->marks);
+  const std::optional<WalkEnd> end = Evaluate({platform, status, input, keyboard}, data, keeper);
+  evaluation->coefficientsRead = end.has_value();
+  if (!end) {
     evaluation->stopFileName.Assign(kCoefficientFileName);
     return evaluation;
   }
-  ZeroCoefficientsByMode(data.settings, data.coefficients);
-  data.participantCount = Walk(*evaluation, input, status, keyboard);
-  AssignPlaces(data.participants, data.participantCount);
+  evaluation->end = *end;
+  if (*end != WalkEnd::kFileLimit) evaluation->stopFileName = data.dataFileName;
   return evaluation;
 }
 

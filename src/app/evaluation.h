@@ -1,18 +1,22 @@
 // Evaluation: the competition in the working directory read and scored the
 // way a run of q7r does it (the coefficient file, the participant files in
 // number order up to the first missing or faulty one, the info file before
-// every participant's sheet, the placing), without console text and without
-// writing a report. What it gives is what the reports of that run show, so
-// a program built on it can never disagree with them.
+// every participant's sheet, the placing). The run itself is built on it,
+// so a program that evaluates the competition without console text and
+// without writing a report can never disagree with the run's reports.
 #ifndef Q7R_APP_EVALUATION_H_
 #define Q7R_APP_EVALUATION_H_
 
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "model/competition_data.h"
 #include "model/participant_marks.h"
 #include "platform/platform.h"
+#include "textio/io_status.h"
+#include "textio/keyboard.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 
@@ -21,6 +25,44 @@ enum class WalkEnd {
   kFaultyFile,   // a participant file was faulty: the run would be incomplete
   kFileLimit,    // all 99 participant files were read
 };
+
+// What a program does at the steps of the evaluation. Each step sees the
+// competition data as the evaluation left it; in the walk over the
+// participant files, data.dataFileName is the file being read.
+class EvaluationObserver {
+ public:
+  virtual ~EvaluationObserver() = default;
+  // The clock is read, which happens first; the coefficient file is next.
+  virtual void Started(const CompetitionData& /*data*/) {}
+  // The participant file is open and is about to be read.
+  virtual void FileOpened(const CompetitionData& /*data*/) {}
+  // The participant file was faulty, or a score too large to be stored: the
+  // walk ends.
+  virtual void FileFaulty(const CompetitionData& /*data*/) {}
+  // Participant n is read and scored; the info file is not yet read anew.
+  virtual void ParticipantScored(const CompetitionData& /*data*/, int /*n*/) {}
+  // The info file is read anew: data holds what participant n's score sheet
+  // shows (the marks, the labels, the info).
+  virtual void SheetDue(const CompetitionData& /*data*/, int /*n*/) {}
+};
+
+// What the evaluation reads with: the clock of the platform, and the input
+// file, the failure status and the keyboard of the program.
+struct EvaluationTools {
+  Platform& platform;
+  IoStatus& status;
+  InputTextFile& input;
+  Keyboard& keyboard;
+};
+
+// Reads the clock, the coefficient file (the coefficients of a judging that
+// data.settings does not count set to 0) and the participant files into
+// data, scores them and places the participants read without fault, telling
+// the observer of each step. Nothing when the coefficient file could not be
+// read: nothing after it was done. Otherwise how the walk ended;
+// data.dataFileName is then the file that ended it, unless the file limit.
+std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
+                                EvaluationObserver& observer);
 
 struct Evaluation {
   // False when the coefficient file could not be read: nothing else was
@@ -31,8 +73,8 @@ struct Evaluation {
   // score sheet shows them.
   MarksTable marks;
   WalkEnd end = WalkEnd::kMissingFile;
-  // The participant file that ended the walk (missing or faulty); empty
-  // after the file limit.
+  // The participant file that ended the walk (missing or faulty), the
+  // coefficient file when it could not be read; empty after the file limit.
   ShortText stopFileName;
 };
 
@@ -43,8 +85,9 @@ struct Evaluation {
 // not exactly one character: the run then only shows its usage.
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings);
 
-// Reads and scores the competition. The platform's keyboard decides what
-// the participant reader does where it would wait for a key.
+// Reads and scores the competition, keeping every participant's marks,
+// without console text. The platform's keyboard decides what the
+// participant reader does where it would wait for a key.
 std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSettings& settings);
 
 }  // namespace q7r

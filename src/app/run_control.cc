@@ -2,18 +2,13 @@
 
 #include <memory>
 
+#include "app/evaluation.h"
 #include "input/coefficient_file.h"
-#include "input/info_file.h"
-#include "input/participant_file.h"
-#include "model/file_names.h"
+#include "input/input_names.h"
 #include "reports/participant_line.h"
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
 #include "reports/start_list.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
-#include "scoring/placing.h"
-#include "scoring/total_score.h"
 #include "textio/console.h"
 #include "textio/keyboard.h"
 #include "textio/text_input.h"
@@ -34,7 +29,7 @@ constexpr std::string_view kBanner[] = {
     "-------------- (c) Q7R-B Entwicklerteam 2026 -----------",
 };
 
-class Run {
+class Run : public EvaluationObserver {
  public:
   explicit Run(Platform& platform)
       : platform_(platform),
@@ -46,21 +41,18 @@ class Run {
         data_(std::make_unique<CompetitionData>()) {}
 
   int Execute(const std::vector<std::string>& arguments) {
-    if (!TakeArguments(arguments)) {
+    const std::string_view mode = arguments.empty() ? std::string_view() : arguments[0];
+    const std::string_view rounds = arguments.size() < 2 ? std::string_view() : arguments[1];
+    if (!TakeRunSettings(mode, rounds, data_->settings)) {
       for (const std::string_view line : kUsage) Line(line);
       return kUsageShown;
     }
     DeclareInputs();
-    ReadClock();
-    for (const std::string_view line : kBanner) Line(line);
-    if (!ReadCoefficientFile(input_, status_, data_->coefficients)) {
+    if (!Evaluate({platform_, status_, input_, keyboard_}, *data_, *this)) {
       Line(" Koeffizientendatei existiert nicht !");
       FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
       return kRunIncomplete;
     }
-    ZeroCoefficientsByMode();
-    data_->participantCount = Walk();
-    AssignPlaces(data_->participants, data_->participantCount);
     WriteResultsList(output_, *data_, data_->participantCount);
     CheckReport(kResultsListName);
     Line(" Endergebnisse im File Ergebnis.txt !");
@@ -71,13 +63,30 @@ class Run {
   }
 
  private:
+  // The evaluation's steps: the banner once the run's time is taken; in the
+  // walk over the participant files, each file's name, then its line or
+  // that it is faulty, on the console, and each score sheet written.
+  void Started(const CompetitionData& /*data*/) override {
+    for (const std::string_view line : kBanner) Line(line);
+  }
+  void FileOpened(const CompetitionData& data) override {
+    log_.WriteText(data.dataFileName.view());
+  }
+  void FileFaulty(const CompetitionData& data) override {
+    log_.WriteText("Dateien fehlerhaft");
+    FileToCheck(data.dataFileName.view(), " ist fehlerhaft");
+  }
+  void ParticipantScored(const CompetitionData& data, int n) override {
+    WriteParticipantLine(log_, data.participants[n]);
+  }
+  void SheetDue(const CompetitionData& data, int n) override {
+    WriteScoreSheet(output_, data, n);
+    CheckReport(data.sheetFileName.view());
+  }
+
   // Every file the run reads or may read: no report may be written into one
   // of them, whatever links lead there.
-  void DeclareInputs() {
-    std::vector<std::string> names{std::string(kCoefficientFileName), std::string(kInfoFileName)};
-    for (int n = 1; n <= kMaxParticipants; ++n) names.push_back(ParticipantDataFileName(n));
-    platform_.SetInputNames(std::move(names));
-  }
+  void DeclareInputs() { platform_.SetInputNames(CompetitionInputNames()); }
 
   // The console only says that a file is faulty; the error stream names the
   // file and the program that tells what is wrong with it.
@@ -117,89 +126,6 @@ class Run {
   void Line(std::string_view text) {
     log_.WriteText(text);
     log_.WriteLineEnd();
-  }
-
-  // False when the first argument is not exactly one character (counted in
-  // bytes): the usage text is due.
-  bool TakeArguments(const std::vector<std::string>& arguments) {
-    RunSettings& settings = data_->settings;
-    const std::string mode = arguments.empty() ? std::string() : arguments[0];
-    if (mode.size() != 1) return false;
-    char letter = mode[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    settings.judgeBuild = letter == 'B' || letter == 'G';
-    settings.judgeFlight = letter == 'F' || letter == 'G';
-    const std::string rounds = arguments.size() < 2 ? std::string() : arguments[1];
-    settings.roundCount = 0;
-    if (rounds.size() == 1) {
-      const int value = static_cast<unsigned char>(rounds[0]) - '0';
-      settings.roundCount = static_cast<std::int16_t>(value > 3 ? 3 : (value < 0 ? 0 : value));
-    }
-    return true;
-  }
-
-  void ReadClock() {
-    const LocalTime now = platform_.Now();
-    RunClock& clock = data_->clock;
-    clock.year = static_cast<std::uint16_t>(now.year);
-    clock.month = static_cast<std::uint16_t>(now.month);
-    clock.day = static_cast<std::uint16_t>(now.day);
-    clock.hour = static_cast<std::uint16_t>(now.hour);
-    clock.minute = static_cast<std::uint16_t>(now.minute);
-    clock.second = static_cast<std::uint16_t>(now.second);
-  }
-
-  // A judging that does not count has its coefficients set to 0, so that
-  // its part scores 0; the factors stay as read.
-  void ZeroCoefficientsByMode() {
-    CoefficientSet& coefficients = data_->coefficients;
-    if (!data_->settings.judgeFlight) {
-      for (int i = 1; i <= kFlightItems; ++i) coefficients.flightCoefficients[i] = Score();
-    }
-    if (!data_->settings.judgeBuild) {
-      for (int i = 1; i <= kBuildItems; ++i) coefficients.buildCoefficients[i] = Score();
-    }
-  }
-
-  // Reads the participant files in number order without gaps and stops at
-  // the first one that is missing or faulty. Returns how many were read
-  // without fault.
-  std::int16_t Walk() {
-    CompetitionData& data = *data_;
-    for (int n = 1;; ++n) {
-      data.sheetFileName.Assign(ScoreSheetFileName(n));
-      data.dataFileName.Assign(ParticipantDataFileName(n));
-      input_.OpenForReading(data.dataFileName.view());
-      // This test also takes up a failure left by the previous score sheet:
-      // the file then counts as missing.
-      if (status_.TakeFailure() != 0) return static_cast<std::int16_t>(n - 1);
-      log_.WriteText(data.dataFileName.view());
-      keyboard_.SetFileBeingRead(data.dataFileName.view());
-      ParticipantEntry& entry = data.participants[n];
-      const bool read =
-          ReadParticipantFile(input_, status_, keyboard_, {entry, data.marks, data.labels});
-      input_.CloseTextFile();
-      // Scores are worked out before the participant's line is shown, so
-      // that a score too large to be stored can still be reported as a
-      // faulty file.
-      if (!read || !ScoreParticipant(entry)) {
-        log_.WriteText("Dateien fehlerhaft");
-        FileToCheck(data.dataFileName.view(), " ist fehlerhaft");
-        return static_cast<std::int16_t>(n - 1);
-      }
-      WriteParticipantLine(log_, entry);
-      ReadInfoFile(input_, status_, data.info);
-      WriteScoreSheet(output_, data, n);
-      CheckReport(data.sheetFileName.view());
-      if (n == kMaxParticipants) return static_cast<std::int16_t>(n);
-    }
-  }
-
-  bool ScoreParticipant(ParticipantEntry& entry) {
-    return ComputeBuildScore(data_->coefficients, data_->marks, entry) &&
-           ComputeFlightScore(data_->coefficients, data_->marks, data_->settings.roundCount,
-                              entry) &&
-           ComputeTotalScore(entry);
   }
 
   Platform& platform_;

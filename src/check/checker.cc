@@ -18,8 +18,6 @@
 #include "model/competition_data.h"
 #include "model/file_names.h"
 #include "numeric/number_token.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
 #include "textio/keyboard.h"
@@ -749,11 +747,7 @@ class Checker {
   bool ScoresFit(const CompetitionData& data, int number) const {
     for (std::int16_t rounds = 1; rounds <= kRounds; ++rounds) {
       ParticipantEntry entry = data.participants[number];
-      if (!ComputeBuildScore(coefficients_, data.marks, entry) ||
-          !ComputeFlightScore(coefficients_, data.marks, rounds, entry) ||
-          !ComputeTotalScore(entry)) {
-        return false;
-      }
+      if (!ScoreParticipant(coefficients_, data.marks, rounds, entry)) return false;
     }
     return true;
   }

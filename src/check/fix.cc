@@ -6,10 +6,7 @@
 
 #include "check/legacy_text.h"
 #include "check/source_file.h"
-#include "input/coefficient_file.h"
-#include "input/info_file.h"
-#include "model/competition_data.h"
-#include "model/file_names.h"
+#include "input/input_names.h"
 
 namespace q7r {
 
@@ -52,9 +49,7 @@ class Fixer {
   explicit Fixer(Platform& platform) : platform_(platform) {}
 
   FixOutcome Run() {
-    Plan(std::string(kCoefficientFileName));
-    for (int n = 1; n <= kMaxParticipants; ++n) Plan(ParticipantDataFileName(n));
-    Plan(std::string(kInfoFileName));
+    for (const std::string& name : CompetitionInputNames()) Plan(name);
     if (outcome_.report.Count(Severity::kError) > 0) return std::move(outcome_);
     for (const PlannedFix& fix : planned_) {
       if (!Apply(fix)) break;

@@ -37,14 +37,4 @@ std::string ScoreText(Extended value, int decimals) {
 
 std::string IntegerText(std::int32_t value) { return IntegerField(value, 0); }
 
-std::vector<int> ParticipantsInPlaceOrder(const CompetitionData& data) {
-  std::vector<int> order;
-  for (int place = 1; place <= data.participantCount; ++place) {
-    for (int q = 1; q <= data.participantCount; ++q) {
-      if (data.participants[q].place == place) order.push_back(q);
-    }
-  }
-  return order;
-}
-
 }  // namespace q7r

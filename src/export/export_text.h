@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "model/competition_data.h"
 #include "numeric/extended.h"
@@ -30,10 +29,6 @@ inline std::string ScoreText(Score value, int decimals) {
 
 // An integer as IntegerField writes it, without padding.
 std::string IntegerText(std::int32_t value);
-
-// Participant numbers 1..participantCount in the order of their places, as
-// the results list shows them.
-std::vector<int> ParticipantsInPlaceOrder(const CompetitionData& data);
 
 }  // namespace q7r
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "export/export_text.h"
+#include "scoring/placing.h"
 
 namespace q7r {
 
@@ -72,7 +73,7 @@ std::string ResultsCsv(const CompetitionData& data, CsvStyle style) {
     row.Text(head);
   }
   row.End();
-  for (const int q : ParticipantsInPlaceOrder(data)) {
+  for (const int q : ParticipantsInPlaceOrder(data.participants, data.participantCount)) {
     const ParticipantEntry& entry = data.participants[q];
     row.Number(IntegerText(entry.place));
     row.Number(IntegerText(entry.startNumber));

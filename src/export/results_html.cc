@@ -4,6 +4,7 @@
 
 #include "export/export_text.h"
 #include "scoring/item_sum.h"
+#include "scoring/placing.h"
 
 namespace q7r {
 
@@ -198,7 +199,7 @@ class Page {
     ColumnHead("Flug", true);
     ColumnHead("Gesamt", true);
     out_ += "</tr></thead>\n<tbody>\n";
-    for (const int q : ParticipantsInPlaceOrder(data_)) {
+    for (const int q : ParticipantsInPlaceOrder(data_.participants, data_.participantCount)) {
       const ParticipantEntry& entry = data_.participants[q];
       out_ += "<tr>";
       NumberCell(IntegerText(entry.place));
@@ -263,9 +264,8 @@ class Page {
       RowHead(Shown(sheet.labels.buildItemLabels[i]));
       NumberCell(ScoreText(coefficient, 0));
       for (int judge = 1; judge <= kJudges; ++judge) NumberCell(ScoreText(marks[judge][i], 1));
-      // The item's points exactly as the score sheet works them out for its
-      // line: never stored, so a 0 coefficient on negative marks is -0.0.
-      NumberCell(ScoreText(coefficient.Load() * MarkSum(marks[1][i], marks[2][i], marks[3][i]), 1));
+      // The item's points exactly as the score sheet shows them.
+      NumberCell(ScoreText(BuildItemPoints(coefficients, sheet.marks, i), 1));
       out_ += "</tr>\n";
     }
     out_ += "</tbody>\n<tfoot>\n<tr><th scope=\"row\" colspan=\"5\">Summe</th>";

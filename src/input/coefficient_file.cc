@@ -50,17 +50,10 @@ class CoefficientReader {
 
  private:
   Score Read(ValuePlace::Kind kind, int item) {
-    const Score value = file_.ReadScore();
-    if (observer_ != nullptr) {
-      NumberRead read;
-      read.place.kind = kind;
-      read.place.item = item;
-      read.token = file_.LastToken();
-      read.status = status_.PendingCode();
-      read.score = value;
-      observer_->Number(read);
-    }
-    return value;
+    ValuePlace place;
+    place.kind = kind;
+    place.item = item;
+    return ReadScoreAt(file_, status_, observer_, place);
   }
 
   InputTextFile& file_;
@@ -72,11 +65,7 @@ class CoefficientReader {
 
 bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
                          ReaderObserver* observer) {
-  file.OpenForReading(kCoefficientFileName);
-  if (const std::uint16_t code = status.TakeFailure(); code != 0) {
-    if (observer != nullptr) observer->OpenFailed(code);
-    return false;
-  }
+  if (!OpenOwnFile(file, status, kCoefficientFileName, observer)) return false;
   const bool read = CoefficientReader(file, status, observer).ReadGroups(coefficients);
   file.CloseTextFile();
   return read;

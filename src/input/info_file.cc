@@ -18,9 +18,7 @@ ShortText ReadInfoLine(InputTextFile& file, int number, ReaderObserver* observer
 
 void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info,
                   ReaderObserver* observer) {
-  file.OpenForReading(kInfoFileName);
-  if (const std::uint16_t code = status.TakeFailure(); code != 0) {
-    if (observer != nullptr) observer->OpenFailed(code);
+  if (!OpenOwnFile(file, status, kInfoFileName, observer)) {
     info.titleLines[1].Assign("Semi-Scale Q7R-B Wettbewerb");
     info.titleLines[2].Clear();
     info.dateLabel.Assign("Datum ");

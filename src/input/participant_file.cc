@@ -29,7 +29,8 @@ class ParticipantReader {
       ReadLabel(ItemTable::kBuild, item, label);
       for (int judge = 1; judge <= kJudges; ++judge) {
         record.marks.buildMarks[judge][item] =
-            ReadMark(ValuePlace{ValuePlace::Kind::kBuildMark, {}, item, judge, 0});
+            ReadScoreAt(file_, status_, observer_,
+                        ValuePlace{ValuePlace::Kind::kBuildMark, {}, item, judge, 0});
       }
       if (!EndItemLine()) return false;
     }
@@ -42,7 +43,8 @@ class ParticipantReader {
       for (int round = 1; round <= kRounds; ++round) {
         for (int judge = 1; judge <= kJudges; ++judge) {
           record.marks.flightMarks[round][judge][item] =
-              ReadMark(ValuePlace{ValuePlace::Kind::kFlightMark, {}, item, judge, round});
+              ReadScoreAt(file_, status_, observer_,
+                          ValuePlace{ValuePlace::Kind::kFlightMark, {}, item, judge, round});
         }
       }
       if (!EndItemLine()) return false;
@@ -96,19 +98,6 @@ class ParticipantReader {
     }
     if (which != HeaderField::kNoise) file_.SkipToNextLine();
     return !status_.FailureTaken();
-  }
-
-  Score ReadMark(const ValuePlace& place) {
-    const Score mark = file_.ReadScore();
-    if (observer_ != nullptr) {
-      NumberRead read;
-      read.place = place;
-      read.token = file_.LastToken();
-      read.status = status_.PendingCode();
-      read.score = mark;
-      observer_->Number(read);
-    }
-    return mark;
   }
 
   // Looks at the first character of each following line for a "-". At the

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "numeric/score.h"
+#include "textio/io_status.h"
 #include "textio/text_input.h"
 
 namespace q7r {
@@ -83,6 +84,32 @@ class ReaderObserver {
   // Info file: line 1 and 2 are the titles, 3 the date label.
   virtual void InfoLine(int /*line*/, std::uint64_t /*offset*/, std::string_view /*text*/) {}
 };
+
+// Opens a reader's own file (koeff.dat, q7r_info.txt). False when it cannot
+// be opened: the failure is taken and the observer, if one is attached, told.
+inline bool OpenOwnFile(InputTextFile& file, IoStatus& status, std::string_view name,
+                        ReaderObserver* observer) {
+  file.OpenForReading(name);
+  const std::uint16_t code = status.TakeFailure();
+  if (code != 0 && observer != nullptr) observer->OpenFailed(code);
+  return code == 0;
+}
+
+// Reads a real number token for the place and tells the observer, if one is
+// attached, what was read.
+inline Score ReadScoreAt(InputTextFile& file, const IoStatus& status, ReaderObserver* observer,
+                         const ValuePlace& place) {
+  const Score value = file.ReadScore();
+  if (observer != nullptr) {
+    NumberRead read;
+    read.place = place;
+    read.token = file.LastToken();
+    read.status = status.PendingCode();
+    read.score = value;
+    observer->Number(read);
+  }
+  return value;
+}
 
 }  // namespace q7r
 

@@ -61,6 +61,12 @@ Extended PowerOfTen(std::uint32_t n) {
   return power;
 }
 
+// A token may begin with a sign: passes it; whether it was a minus.
+bool TakeSign(std::string_view token, std::size_t& at) {
+  if (at >= token.size() || (token[at] != '+' && token[at] != '-')) return false;
+  return token[at++] == '-';
+}
+
 }  // namespace
 
 Extended PlainDecimalValue(std::uint64_t digits, int fractionDigits) {
@@ -71,11 +77,7 @@ Extended PlainDecimalValue(std::uint64_t digits, int fractionDigits) {
 
 std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
   std::size_t at = 0;
-  bool negative = false;
-  if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const bool negative = TakeSign(token, at);
   if (at < token.size() && token[at] == '$') {
     ++at;
     if (at == token.size()) return std::nullopt;
@@ -104,11 +106,7 @@ std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
 
 std::optional<Extended> ParseRealToken(std::string_view token) {
   std::size_t at = 0;
-  bool negative = false;
-  if (at < token.size() && (token[at] == '+' || token[at] == '-')) {
-    negative = token[at] == '-';
-    ++at;
-  }
+  const bool negative = TakeSign(token, at);
   // The digits are accumulated by number * 10 + digit in extended. While
   // fewer than 19 digits have come, every step is exact, so a 64-bit integer
   // gives the same value; the extended steps take over from there.

@@ -5,6 +5,7 @@
 #include "reports/report_footer.h"
 #include "reports/report_header.h"
 #include "reports/report_line.h"
+#include "scoring/placing.h"
 
 namespace q7r {
 
@@ -61,10 +62,8 @@ void WriteResultsList(OutputTextFile& file, const CompetitionData& data,
   file.WriteText(DashRule(78));
   file.WriteLineEnd();
   ReportLine row(file);
-  for (int place = 1; place <= participantCount; ++place) {
-    for (int q = 1; q <= participantCount; ++q) {
-      if (data.participants[q].place == place) WriteRow(row, place, data.participants[q]);
-    }
+  for (const int q : ParticipantsInPlaceOrder(data.participants, participantCount)) {
+    WriteRow(row, data.participants[q].place, data.participants[q]);
   }
   file.WriteLineEnd();
   ReportFooter(file);

@@ -45,11 +45,7 @@ void WriteBuildTable(TextWriter& file, const CompetitionData& data, const Partic
     line.RightAligned(data.labels.buildItemLabels[item].view(), kLabelWidth);
     line.Number(coefficient, 11, 0);
     for (int judge = 1; judge <= kJudges; ++judge) line.Number(marks[judge][item], 6, 1);
-    // The item's points are worked out for this line only and never stored,
-    // so a 0 coefficient on negative marks shows as -0.0.
-    const Extended points =
-        coefficient.Load() * MarkSum(marks[1][item], marks[2][item], marks[3][item]);
-    line.Number(points, 7, 1).End();
+    line.Number(BuildItemPoints(coefficients, data.marks, item), 7, 1).End();
   }
   Rule(file, 74);
   line.Text(" Summe").Blanks(44).Number(entry.buildScoreUnscaled, 6, 1);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "model/competition_data.h"
 #include "numeric/extended.h"
 #include "numeric/score.h"
 
@@ -14,6 +15,16 @@ namespace q7r {
 // One item's three marks summed in extended precision, judge 1 and 2 first.
 inline Extended MarkSum(Score judge1, Score judge2, Score judge3) {
   return (judge1.Load() + judge2.Load()) + judge3.Load();
+}
+
+// A build item's points as its line on the score sheet shows them: the
+// coefficient times the item's mark sum. They are never stored, so a 0
+// coefficient on negative marks gives -0.0.
+inline Extended BuildItemPoints(const CoefficientSet& coefficients, const CurrentMarks& marks,
+                                int item) {
+  const auto& build = marks.buildMarks;
+  return coefficients.buildCoefficients[item].Load() *
+         MarkSum(build[1][item], build[2][item], build[3][item]);
 }
 
 // The running sum after one more item: coefficient times the item's mark sum

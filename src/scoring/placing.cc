@@ -24,4 +24,15 @@ void AssignPlaces(ParticipantTable& participants, std::int16_t participantCount)
   }
 }
 
+std::vector<int> ParticipantsInPlaceOrder(const ParticipantTable& participants,
+                                          std::int16_t participantCount) {
+  std::vector<int> order;
+  for (int place = 1; place <= participantCount; ++place) {
+    for (int q = 1; q <= participantCount; ++q) {
+      if (participants[q].place == place) order.push_back(q);
+    }
+  }
+  return order;
+}
+
 }  // namespace q7r

@@ -4,6 +4,8 @@
 #ifndef Q7R_SCORING_PLACING_H_
 #define Q7R_SCORING_PLACING_H_
 
+#include <vector>
+
 #include "model/competition_data.h"
 
 namespace q7r {
@@ -12,6 +14,11 @@ namespace q7r {
 // participants ranked ahead of it. Comparisons are exact: totals that print
 // alike but differ are no tie.
 void AssignPlaces(ParticipantTable& participants, std::int16_t participantCount);
+
+// Participant numbers 1..participantCount in the order of their places, as
+// the results list shows them.
+std::vector<int> ParticipantsInPlaceOrder(const ParticipantTable& participants,
+                                          std::int16_t participantCount);
 
 }  // namespace q7r
 
