@@ -73,15 +73,10 @@ TEST_F(ScoreSheetTest, WholeSheet) {
   entry().noise = 78;
 
   // The third judge gave no build marks: the build factor 1.5 applies.
-  const char* buildLabels[] = {"Genauigkeit",
-                               "Rumpf",
-                               "Tragwerk",
-                               "Leitwerk",
-                               "Fahrwerk",
-                               "Oberfl\x84"
-                               "che",
-                               "Detailtreue",
-                               "Gesamteindruck"};
+  const char* buildLabels[] = {"Genauigkeit",      "Rumpf",         "Tragwerk",
+                               "Leitwerk",         "Fahrwerk",
+                               "Oberfl\x84\x63he",  // code page 437 umlaut a, then "che"
+                               "Detailtreue",      "Gesamteindruck"};
   const Number buildCoefficients[] = {"2.5", 2, 1, 1, "1.5", 1, 3, 2};
   const Number buildMarks[8][3] = {{7, 8, 0},     {"6.5", 7, 0}, {8, 8, 0},      {"5.5", 6, 0},
                                    {7, "7.5", 0}, {9, "8.5", 0}, {6, "6.25", 0}, {8, 7, 0}};
