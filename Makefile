@@ -8,8 +8,26 @@ CMAKE_FLAGS ?=
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# A build folder is configured with the compiler and CMAKE_FLAGS it was asked
+# for: they are kept in $(BUILD)/.q7r-flags, and when a later call asks for
+# others the folder is configured afresh (a removed -D must not linger in the
+# cache, and CMake cannot switch compilers in place). A folder configured by
+# hand is taken as it is while make is given no flags and no compiler. A
+# failed configure leaves no cache behind, so the next call tries again.
+Q7R_CONFIG = CXX=$(if $(filter environment command line,$(origin CXX)),$(CXX)) CMAKE_FLAGS=$(strip $(CMAKE_FLAGS))
+
+$(BUILD)/CMakeCache.txt: FORCE
+	@stamp='$(BUILD)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG))'; \
+	if [ -f '$@' ] && [ -f "$$stamp" ] && [ "$$(cat "$$stamp")" = "$$want" ]; then exit 0; fi; \
+	if [ -f '$@' ] && [ ! -f "$$stamp" ] && [ "$$want" = 'CXX= CMAKE_FLAGS=' ]; then \
+	  echo "$$want" > "$$stamp"; exit 0; fi; \
+	rm -f '$@' "$$stamp"; \
+	echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
+	if cmake -S . -B $(BUILD) $(CMAKE_FLAGS); then echo "$$want" > "$$stamp"; \
+	else rm -f '$@'; exit 1; fi
+
+.PHONY: FORCE
+FORCE:
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
