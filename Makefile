@@ -62,3 +62,16 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# clang-tidy over every source of src/ and tests/ with the checks of
+# .clang-tidy, in parallel, on the compile commands of $(BUILD); any finding
+# fails the target.
+CLANG_TIDY ?= clang-tidy
+.PHONY: tidy
+tidy: $(BUILD)/CMakeCache.txt
+	@log='$(BUILD)/clang-tidy.log'; status=0; \
+	git ls-files 'src/*.cc' 'tests/*.cc' | \
+	  xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet > "$$log" 2>&1 || status=$$?; \
+	grep -v -E '^[0-9]+ warnings? generated\.$$' "$$log" || true; \
+	if [ $$status -ne 0 ]; then echo "tidy: findings above (clang-tidy exit $$status)"; exit 1; fi; \
+	echo "tidy: $$(git ls-files 'src/*.cc' 'tests/*.cc' | wc -l) files, no finding"

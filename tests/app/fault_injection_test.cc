@@ -142,7 +142,7 @@ struct Outcome {
 Outcome Collect(const FakePlatform& platform, const Files& inputs) {
   Outcome outcome{platform.console, {}};
   for (const auto& [name, content] : platform.files) {
-    if (inputs.count(name) == 0) outcome.reports[name] = content;
+    if (!inputs.contains(name)) outcome.reports[name] = content;
   }
   return outcome;
 }
@@ -421,7 +421,8 @@ class FaultInjectionTest : public ::testing::Test {
     if (actual.console != expected.console) {
       return where + "console\n" + actual.console + "\ninstead of\n" + expected.console;
     }
-    std::set<std::string> names, expectedNames;
+    std::set<std::string> names;
+    std::set<std::string> expectedNames;
     for (const auto& entry : actual.reports) names.insert(entry.first);
     for (const auto& entry : expected.reports) expectedNames.insert(entry.first);
     if (names != expectedNames) return where + "other reports were written";

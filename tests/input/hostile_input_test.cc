@@ -105,9 +105,14 @@ std::vector<std::string> Lines(const std::string& report) {
 }
 
 TEST(HostileInputTest, TextsBeyondEightyCharactersAreCut) {
-  const std::string name = Long('N', 100), club = Long('C', 90), model = Long('M', 120);
-  const std::string buildLabel = Long('B', 100), flightLabel = Long('F', 85);
-  const std::string title1 = Long('T', 100), title2 = Long('U', 81), dateLabel = Long('D', 95);
+  const std::string name = Long('N', 100);
+  const std::string club = Long('C', 90);
+  const std::string model = Long('M', 120);
+  const std::string buildLabel = Long('B', 100);
+  const std::string flightLabel = Long('F', 85);
+  const std::string title1 = Long('T', 100);
+  const std::string title2 = Long('U', 81);
+  const std::string dateLabel = Long('D', 95);
   std::string participant = ExampleFile("Name: " + name, buildLabel + ":   7 7.5 8", flightLabel);
   participant.replace(participant.find("MFV Musterstadt"), 15, club);
   participant.replace(participant.find("Hochdecker A"), 12, model);
@@ -119,7 +124,8 @@ TEST(HostileInputTest, TextsBeyondEightyCharactersAreCut) {
 
   // A text field is the blank after its colon and the rest of the line,
   // kept to 80 characters; a label is kept to its first 80 characters.
-  const std::string name80 = (" " + name).substr(0, 80), club80 = (" " + club).substr(0, 80);
+  const std::string name80 = (" " + name).substr(0, 80);
+  const std::string club80 = (" " + club).substr(0, 80);
   const std::string model80 = (" " + model).substr(0, 80);
   const std::vector<std::string> sheet = Lines(platform.files.at("TEILN_01.out"));
   ASSERT_GE(sheet.size(), 58U);

@@ -75,7 +75,7 @@ struct Stored {
   std::array<std::array<long double, kJudges>, kBuildItems> buildMarks{};  // [item][judge]
   std::array<std::string, kFlightItems> flightLabels;
   // [item][the file's order: round 1 judges 1..3, round 2 ..., round 3 ...]
-  std::array<std::array<long double, kRounds * kJudges>, kFlightItems> flightMarks{};
+  std::array<std::array<long double, std::size_t{kRounds} * kJudges>, kFlightItems> flightMarks{};
 };
 
 constexpr long double kOldMark = 99.0L;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 namespace q7r {
@@ -35,7 +34,7 @@ int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacit
   const std::string& content = files.at(file.name);
   const std::size_t count =
       std::min({capacity, blockSize, content.size() - std::min(content.size(), file.position)});
-  if (count > 0) std::memcpy(buffer, content.data() + file.position, count);
+  std::copy_n(content.data() + file.position, count, buffer);
   file.position += count;
   *received = count;
   return 0;

@@ -21,7 +21,7 @@ struct termios savedTerminal;
 volatile std::sig_atomic_t terminalChanged = 0;
 
 void RestoreTerminal() {
-  if (terminalChanged) {
+  if (terminalChanged != 0) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     terminalChanged = 0;
   }

@@ -148,7 +148,8 @@ Process RunWith(const std::string& folder, Input input, Output output) {
     if (chdir(folder.c_str()) != 0) _exit(127);
     alarm(20);
     std::string program = Q7R_BINARY;
-    std::string mode = "g", rounds = "3";
+    std::string mode = "g";
+    std::string rounds = "3";
     char* argv[] = {program.data(), mode.data(), rounds.data(), nullptr};
     execv(program.c_str(), argv);
     _exit(127);

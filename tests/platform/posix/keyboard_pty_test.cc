@@ -123,7 +123,7 @@ class ChildRun {
     tcgetattr(slave_, &now);
     return now;
   }
-  void Type(char key) { ASSERT_EQ(write(screenFd_, &key, 1), 1); }
+  void Type(char key) const { ASSERT_EQ(write(screenFd_, &key, 1), 1); }
 
   // Collects the screen until it holds the text or the time is up.
   bool WaitForScreen(const std::string& text, std::chrono::milliseconds limit) {
