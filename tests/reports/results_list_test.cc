@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/scores.h"
 
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 
 const std::string kHead =
     " Pl  Nr  Name               Verein       Modell          Bau    Flug   Gesamt";

@@ -7,30 +7,19 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/lines.h"
+#include "support/scores.h"
 
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 
 // The two footer lines after the program's name, shared with the results list.
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
 constexpr const char* kAddressLine = " --- https://q7r-b.example.org ---";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+using q7r::testing::Lines;
 
 class ScoreSheetTest : public ::testing::Test {
  protected:

@@ -5,10 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "support/scores.h"
+
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 long double Value(Score s) { return s.Load().value(); }
 
 using ItemValues = std::array<long double, kBuildItems>;

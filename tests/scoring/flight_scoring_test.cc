@@ -6,10 +6,12 @@
 #include <array>
 #include <string>
 
+#include "support/scores.h"
+
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 long double Value(Score s) { return s.Load().value(); }
 
 class FlightScoringTest : public ::testing::Test {

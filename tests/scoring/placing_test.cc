@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "scoring/total_score.h"
+#include "support/scores.h"
 
 namespace q7r {
 namespace {
 
-Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 
 TEST(TotalScoreTest, FlightPlusBuild) {
   struct Case {

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "platform/input_names.h"
+
 namespace q7r {
 
 namespace {
@@ -18,8 +20,15 @@ bool FakePlatform::Fails(Step step) {
 }
 
 int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
+  opened.emplace_back(name);
+  log.push_back({Step::kOpen, std::string(name)});
   if (Fails(Step::kOpen)) return EACCES;
   auto found = files.find(std::string(name));
+  if (found == files.end()) {
+    found = std::find_if(files.begin(), files.end(), [name](const auto& file) {
+      return SameNameIgnoringCase(file.first, name);
+    });
+  }
   if (found == files.end()) return ENOENT;
   *handle = static_cast<FileHandle>(nextHandle_++);
   open_[*handle] = OpenFile{found->first, false, 0};
@@ -29,8 +38,9 @@ int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
 int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                             std::size_t* received) {
   *received = 0;
-  if (Fails(Step::kRead)) return EIO;
   OpenFile& file = open_.at(handle);
+  log.push_back({Step::kRead, file.name, file.position});
+  if (Fails(Step::kRead)) return EIO;
   const std::string& content = files.at(file.name);
   const std::size_t count =
       std::min({capacity, blockSize, content.size() - std::min(content.size(), file.position)});
@@ -41,6 +51,7 @@ int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacit
 }
 
 int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
+  log.push_back({Step::kCreate, std::string(name)});
   if (Fails(Step::kCreate)) return EACCES;
   const std::string key(name);
   files[key].clear();
@@ -53,6 +64,7 @@ int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
 int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
                              std::size_t* written) {
   *written = 0;
+  log.push_back({Step::kWrite, open_.at(handle).name});
   std::size_t count = size;
   if (Fails(Step::kWrite)) {
     if (!shortWrite_) return ENOSPC;
@@ -64,6 +76,7 @@ int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t si
 }
 
 int FakePlatform::Close(FileHandle handle) {
+  log.push_back({Step::kClose, open_.at(handle).name});
   open_.erase(handle);
   if (Fails(Step::kClose)) return EIO;
   return 0;

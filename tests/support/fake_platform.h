@@ -35,7 +35,20 @@ class FakePlatform : public Platform {
     stepCalls_ = 0;
   }
   int calls() const { return calls_; }
+
+  // One I/O call: its step, the file it concerns and, for a read, how many
+  // bytes of that file were delivered before it.
+  struct Call {
+    Step step;
+    std::string file;
+    std::size_t offset = 0;
+  };
+  std::vector<Call> log;             // every I/O call in order, failed ones too
+  std::vector<std::string> opened;   // every name asked for reading, in order
   std::vector<std::string> created;  // names of every file created, in order
+
+  // A name is found as the real platform finds it: the exact name, else the
+  // first name in byte order that matches it without regard to ASCII case.
 
   int OpenForReading(std::string_view name, FileHandle* handle) override;
   int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,

@@ -1,5 +1,6 @@
 // Runs build/q7r as a process in a scratch folder, for the tests that check
-// a whole run through the real operating system.
+// a whole run through the real operating system. The implementation is the
+// operating system's: support/posix/ for POSIX systems.
 #ifndef Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 #define Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 
@@ -33,18 +34,34 @@ class ScratchFolder {
   std::string path_;
 };
 
-struct ProcessResult {
-  int exitStatus = -1;  // -1 when the process did not exit normally
-  std::string output;   // everything written to standard output
+// Where the program's standard streams lead.
+enum class StandardInput {
+  kDevNull,  // an empty input, as for a run in the background
+  kClosed,   // no standard input at all
+};
+enum class StandardOutput {
+  kPipe,             // read by the test, which gets the text
+  kPipeClosedEarly,  // a pipe that nobody reads: every write meets a closed pipe
+  kFullDevice,       // a device on which every write fails as on a full disk
+  kClosed,           // no standard output at all
+};
+struct Streams {
+  StandardInput input = StandardInput::kDevNull;
+  StandardOutput output = StandardOutput::kPipe;
 };
 
-// Runs the program with these arguments in the folder, standard input from
-// /dev/null, and waits for it; a run still going after 30 seconds is killed
-// and reported with exitStatus -1.
-ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+struct ProcessResult {
+  int exitStatus = -1;    // -1 when the process did not exit normally
+  int signal = 0;         // the signal that ended it, if one did
+  bool timedOut = false;  // it was still running after 30 seconds and was killed
+  std::string output;     // everything written to standard output, with kPipe
+};
 
-// Text with CR LF line ends from lines given with LF.
-std::string WithCrLf(const std::string& text);
+// Runs the program with these arguments in the folder, as a shell would
+// start it (SIGPIPE not ignored), with its standard streams as given, and
+// waits for it.
+ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         Streams streams = {});
 
 }  // namespace q7r::testing
 

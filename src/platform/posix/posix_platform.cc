@@ -12,6 +12,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/input_names.h"
+
 namespace q7r {
 
 namespace {
@@ -35,18 +37,7 @@ void RestoreTerminalAndDie(int signal) {
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
-char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
-// The input file formats come from file systems that ignore letter case, so
-// a missing exact name falls back to the first name in byte order that
+// A missing exact name falls back to the first name in byte order that
 // matches it without regard to ASCII case.
 std::string FindIgnoringCase(std::string_view name) {
   std::string found;
@@ -54,7 +45,7 @@ std::string FindIgnoringCase(std::string_view name) {
   if (directory == nullptr) return found;
   while (const dirent* entry = readdir(directory)) {
     const std::string_view candidate(entry->d_name);
-    if (SameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
+    if (SameNameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
       found.assign(candidate);
     }
   }

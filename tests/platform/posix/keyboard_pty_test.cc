@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/lines.h"
 #include "support/run_process.h"
 
 namespace q7r {
