@@ -12,6 +12,11 @@ namespace {
 constexpr int kLookLimit = 1000000;
 }  // namespace
 
+std::string FakePlatform::NameOf(FileHandle handle) const {
+  const auto known = open_.find(handle);
+  return known == open_.end() ? std::string() : known->second.name;
+}
+
 bool FakePlatform::Fails(Step step) {
   ++calls_;
   if (failStep_ && *failStep_ != step) return false;
@@ -38,9 +43,14 @@ int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
 int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                             std::size_t* received) {
   *received = 0;
-  OpenFile& file = open_.at(handle);
-  log.push_back({Step::kRead, file.name, file.position});
+  const auto known = open_.find(handle);
+  if (known == open_.end()) {
+    log.push_back({Step::kRead, ""});
+  } else {
+    log.push_back({Step::kRead, known->second.name, known->second.position});
+  }
   if (Fails(Step::kRead)) return EIO;
+  OpenFile& file = open_.at(handle);
   const std::string& content = files.at(file.name);
   const std::size_t count =
       std::min({capacity, blockSize, content.size() - std::min(content.size(), file.position)});
@@ -64,7 +74,7 @@ int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
 int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
                              std::size_t* written) {
   *written = 0;
-  log.push_back({Step::kWrite, open_.at(handle).name});
+  log.push_back({Step::kWrite, NameOf(handle)});
   std::size_t count = size;
   if (Fails(Step::kWrite)) {
     if (!shortWrite_) return ENOSPC;
@@ -76,7 +86,7 @@ int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t si
 }
 
 int FakePlatform::Close(FileHandle handle) {
-  log.push_back({Step::kClose, open_.at(handle).name});
+  log.push_back({Step::kClose, NameOf(handle)});
   open_.erase(handle);
   if (Fails(Step::kClose)) return EIO;
   return 0;

@@ -71,6 +71,7 @@ class FakePlatform : public Platform {
     std::size_t position = 0;
   };
   bool Fails(Step step);
+  std::string NameOf(FileHandle handle) const;  // "" for a handle that is not open
 
   std::map<FileHandle, OpenFile> open_;
   std::intptr_t nextHandle_ = 3;
