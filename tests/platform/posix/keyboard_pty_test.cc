@@ -19,12 +19,14 @@
 #include <string>
 
 #include "support/lines.h"
+#include "support/posix/exec_program.h"
 #include "support/run_process.h"
 
 namespace q7r {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using q7r::testing::ExecProgram;
 using q7r::testing::ScratchFolder;
 using q7r::testing::WithCrLf;
 
@@ -95,13 +97,7 @@ class ChildRun {
         close(screenFd_);
         close(input);
       }
-      if (chdir(folder.c_str()) != 0) _exit(127);
-      char g[] = "g";
-      char three[] = "3";
-      std::string program = Q7R_BINARY;
-      char* argv[] = {program.data(), g, three, nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
+      ExecProgram(folder, {"g", "3"});
     }
     if (input >= 0) close(input);
   }

@@ -16,6 +16,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+
+#include "support/posix/exec_program.h"
 
 namespace q7r::testing {
 
@@ -107,6 +110,12 @@ constexpr auto kTimeLimit = std::chrono::seconds(30);
     dup2(devNull, STDIN_FILENO);
     if (devNull != STDIN_FILENO) close(devNull);
   }
+  ExecProgram(folder, std::move(arguments));
+}
+
+}  // namespace
+
+void ExecProgram(const std::string& folder, std::vector<std::string> arguments) {
   if (chdir(folder.c_str()) != 0) _exit(127);
   std::string program = Q7R_BINARY;
   std::vector<char*> argv{program.data()};
@@ -115,8 +124,6 @@ constexpr auto kTimeLimit = std::chrono::seconds(30);
   execv(program.c_str(), argv.data());
   _exit(127);
 }
-
-}  // namespace
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                          Streams streams) {
