@@ -1,6 +1,9 @@
 # Quick start: `make demo` runs the program on the example competition,
 # `make test` builds and runs every test.
 BUILD ?= build
+# The demo and the installation need no GoogleTest: their own build folder,
+# without the tests.
+DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -9,22 +12,28 @@ CMAKE_FLAGS ?=
 all: build
 
 # A build folder is configured with the compiler and CMAKE_FLAGS it was asked
-# for: they are kept in $(BUILD)/.q7r-flags, and when a later call asks for
+# for: they are kept in <folder>/.q7r-flags, and when a later call asks for
 # others the folder is configured afresh (a removed -D must not linger in the
 # cache, and CMake cannot switch compilers in place). A folder configured by
 # hand is taken as it is while make is given no flags and no compiler. A
-# failed configure leaves no cache behind, so the next call tries again.
-Q7R_CONFIG = CXX=$(if $(filter environment command line,$(origin CXX)),$(CXX)) CMAKE_FLAGS=$(strip $(CMAKE_FLAGS))
+# configure that fails leaves a cache behind that would make every later
+# make skip the configure: it is removed, so the retry starts afresh.
+#   $(call q7r_configure,<folder>,<arguments of cmake/check_tools.sh>,<flags of the folder>)
+Q7R_CXX_GIVEN = $(if $(filter environment command line,$(origin CXX)),$(CXX))
+Q7R_CONFIG = CXX=$(Q7R_CXX_GIVEN) CMAKE_FLAGS=$(strip $(CMAKE_FLAGS))
+define q7r_configure
+stamp='$(1)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG))'; \
+if [ -f '$(1)/CMakeCache.txt' ] && [ -f "$$stamp" ] && [ "$$(cat "$$stamp")" = "$$want" ]; then exit 0; fi; \
+$(if $(strip $(Q7R_CXX_GIVEN) $(CMAKE_FLAGS)),,if [ -f '$(1)/CMakeCache.txt' ] && [ ! -f "$$stamp" ]; then echo "$$want" > "$$stamp"; exit 0; fi;) \
+rm -f '$(1)/CMakeCache.txt' "$$stamp"; \
+cmake/check_tools.sh $(2) || exit 1; \
+echo "cmake -S . -B $(1) $(strip $(CMAKE_FLAGS) $(3))"; \
+if cmake -S . -B $(1) $(CMAKE_FLAGS) $(3); then echo "$$want" > "$$stamp"; \
+else rm -rf '$(1)/CMakeCache.txt' '$(1)/CMakeFiles'; exit 1; fi
+endef
 
 $(BUILD)/CMakeCache.txt: FORCE
-	@stamp='$(BUILD)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG))'; \
-	if [ -f '$@' ] && [ -f "$$stamp" ] && [ "$$(cat "$$stamp")" = "$$want" ]; then exit 0; fi; \
-	if [ -f '$@' ] && [ ! -f "$$stamp" ] && [ "$$want" = 'CXX= CMAKE_FLAGS=' ]; then \
-	  echo "$$want" > "$$stamp"; exit 0; fi; \
-	rm -f '$@' "$$stamp"; \
-	echo "cmake -S . -B $(BUILD) $(CMAKE_FLAGS)"; \
-	if cmake -S . -B $(BUILD) $(CMAKE_FLAGS); then echo "$$want" > "$$stamp"; \
-	else rm -f '$@'; exit 1; fi
+	@$(call q7r_configure,$(BUILD),tests $(CMAKE_FLAGS),)
 
 .PHONY: FORCE
 FORCE:
@@ -35,17 +44,22 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+$(DEMO_BUILD)/CMakeCache.txt: FORCE
+	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF)
+
 # Runs the example competition in a scratch copy, so examples/ stays clean.
-demo: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target q7r
+demo: $(DEMO_BUILD)/CMakeCache.txt
+	cmake --build $(DEMO_BUILD) -j $(JOBS)
 	rm -rf demo && cp -r examples demo
-	cd demo && ../$(BUILD)/q7r g 3
+	cd demo && ../$(DEMO_BUILD)/q7r g 3
 	@echo
 	@echo "Reports written to demo/: Ergebnis.txt, TN_Liste.txt and one TEILN_nn.out per pilot."
+	@echo "The program is $(DEMO_BUILD)/q7r; sudo make install copies it to /usr/local/bin."
 
-install: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target q7r
-	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+# Installs the programs stripped of their debug information, and the manual.
+install: $(DEMO_BUILD)/CMakeCache.txt
+	cmake --build $(DEMO_BUILD) -j $(JOBS)
+	cmake --install $(DEMO_BUILD) --strip $(if $(PREFIX),--prefix $(PREFIX))
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')
@@ -62,6 +76,13 @@ bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+
+# The screenshot of the exported page in doc/export.md, made by headless
+# chromium from the example competition.
+.PHONY: export-screenshot
+export-screenshot: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
+	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
 
 # clang-tidy over every source of src/ and tests/ with the checks of
 # .clang-tidy, in parallel, on the compile commands of $(BUILD); any finding

@@ -7,7 +7,7 @@ void ReportFooter(TextWriter& file) {
   file.WriteLineEnd();
   file.WriteText(" --- Q7R-B Entwicklerteam, freie Software ---");
   file.WriteLineEnd();
-  file.WriteText(" --- https://q7r-b.example.org ---");
+  file.WriteText(" --- Quelltext und Anleitung liegen dem Programm bei ---");
   file.WriteLineEnd();
 }
 

@@ -103,8 +103,16 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
       " n: Anzahl Flugdurchg\xC3\xA4nge\n"
       " Teilnehmerdaten in den Dateien TEIL_nn.DAT\n";
   AddParticipants(1);
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {}, {""}, {"", "3"}, {"gb"}, {"b3"}, {"gg", "3"}, {"\xC3\xA4", "3"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{},
+                                             {""},
+                                             {"", "3"},
+                                             {"gb"},
+                                             {"b3"},
+                                             {"gg", "3"},
+                                             {"\xC3\xA4", "3"},
+                                             {"--help"},
+                                             {"-h"}}) {
     FakePlatform fresh;
     fresh.files = platform.files;
     EXPECT_EQ(RunControl(arguments, fresh), 0);
@@ -170,6 +178,9 @@ TEST_F(RunControlTest, RoundCountIsLimitedToZeroToThree) {
       // A third argument is ignored.
       {{"g", "2", "1"}, "   24.0   78.0  102.0", " Gesamtwertung nach 2" + rounds},
       {{"g", "2", "x", "y"}, "   24.0   78.0  102.0", " Gesamtwertung nach 2" + rounds},
+      // Swapped arguments: the digit is a mode of neither judging and the
+      // letter counts as 3 rounds; every score is 0, and nothing warns.
+      {{"3", "g"}, "    0.0    0.0    0.0", "||"},
   };
   for (const Case& c : cases) {
     FakePlatform fresh;
@@ -232,7 +243,7 @@ TEST_F(RunControlTest, FirstParticipantFileMissingGivesListsWithoutRows) {
                "\n"
                " --- Datenauswerteprogramm Q7R-B ---\n"
                " --- Q7R-B Entwicklerteam, freie Software ---\n"
-               " --- https://q7r-b.example.org ---\n"));
+               " --- Quelltext und Anleitung liegen dem Programm bei ---\n"));
   EXPECT_EQ(platform.files["TN_Liste.txt"],
             WithCrLf("\n" + blanks + "\n" + blanks +
                      "\n"

@@ -209,7 +209,7 @@ def read_participant(data):
 
 CLOCK = '<<CLOCK>>'
 FOOT = [' --- Datenauswerteprogramm Q7R-B ---', ' --- Q7R-B Entwicklerteam, freie Software ---',
-        ' --- https://q7r-b.example.org ---']
+        ' --- Quelltext und Anleitung liegen dem Programm bei ---']
 BANNER = ['---------- Datenauswerteprogramm Q7R-B  V1.00 ----------',
           '-------------- (c) Q7R-B Entwicklerteam 2026 -----------']
 USAGE = [' Aufuf: Q7R <b|f|g> <n>', ' b: nur Baubewertung', ' f: nur Flugwertung', ' g: Gesamtwertung',

@@ -19,7 +19,7 @@ const std::string kRule(78, '-');
 const std::vector<std::string> kFooter = {
     " --- Datenauswerteprogramm Q7R-B ---",
     " --- Q7R-B Entwicklerteam, freie Software ---",
-    " --- https://q7r-b.example.org ---",
+    " --- Quelltext und Anleitung liegen dem Programm bei ---",
 };
 
 std::string Join(const std::vector<std::string>& lines) {

@@ -17,7 +17,7 @@ using q7r::testing::S;
 
 // The two footer lines after the program's name, shared with the results list.
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
-constexpr const char* kAddressLine = " --- https://q7r-b.example.org ---";
+constexpr const char* kSourceLine = " --- Quelltext und Anleitung liegen dem Programm bei ---";
 
 using q7r::testing::Lines;
 
@@ -196,7 +196,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       "",
       " --- Datenauswerteprogramm Q7R-B ---",
       kAuthorsLine,
-      kAddressLine,
+      kSourceLine,
   };
   const std::string written = Write();
   std::string text;
@@ -220,7 +220,7 @@ TEST_F(ScoreSheetTest, FooterLinesAreTheProjectsOwn) {
   const std::vector<std::string> lines = Lines(Write());
   ASSERT_EQ(lines.size(), 58U);
   EXPECT_EQ(lines[56], kAuthorsLine);
-  EXPECT_EQ(lines[57], kAddressLine);
+  EXPECT_EQ(lines[57], kSourceLine);
   for (const std::string& line : {lines[56], lines[57]}) {
     EXPECT_EQ(line.substr(0, 5), " --- ");
     EXPECT_EQ(line.substr(line.size() - 4), " ---");

@@ -1,0 +1,40 @@
+// The pieces every export is made of: texts from the competition files in
+// UTF-8, and numbers as exactly the text the printed reports show for them.
+#ifndef Q7R_EXPORT_EXPORT_TEXT_H_
+#define Q7R_EXPORT_EXPORT_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/competition_data.h"
+#include "numeric/extended.h"
+#include "numeric/score.h"
+
+namespace q7r {
+
+// A code page 437 text from a competition file as UTF-8, without the blanks
+// around it (a name usually keeps the blank that stood after its colon).
+// Control characters, which no display or spreadsheet shows, become blanks,
+// as a character with code 0 does in the printed lists.
+std::string ExportText(std::string_view cp437);
+inline std::string ExportText(const ShortText& text) { return ExportText(text.view()); }
+
+// A score with d decimals: ScoreField's digits without the padding of its
+// field, "297.3", "-0.0", "1.50000000000000000E+0036".
+std::string ScoreText(Extended value, int decimals);
+inline std::string ScoreText(Score value, int decimals) {
+  return ScoreText(value.Load(), decimals);
+}
+
+// An integer as IntegerField writes it, without padding.
+std::string IntegerText(std::int32_t value);
+
+// Participant numbers 1..participantCount in the order of their places, as
+// the results list shows them.
+std::vector<int> ParticipantsInPlaceOrder(const CompetitionData& data);
+
+}  // namespace q7r
+
+#endif  // Q7R_EXPORT_EXPORT_TEXT_H_

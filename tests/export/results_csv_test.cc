@@ -1,0 +1,143 @@
+#include "export/results_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/export_fixture.h"
+#include "reports/score_field.h"
+
+namespace q7r {
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+// RFC 4180 read strictly: records end with CR LF, fields are separated by
+// the separator, a quoted field may hold anything with its quotes doubled.
+// Anything else (a quote inside an unquoted field, a bare CR or LF, text
+// after a closing quote) fails the test.
+Records ParseCsv(const std::string& text, char separator) {
+  Records records;
+  std::vector<std::string> record;
+  std::string field;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '"') {
+      for (++at;; ++at) {
+        if (at >= text.size()) {
+          ADD_FAILURE() << "unterminated quote";
+          return records;
+        }
+        if (text[at] == '"') {
+          if (at + 1 < text.size() && text[at + 1] == '"') {
+            field += '"';
+            ++at;
+          } else {
+            ++at;
+            break;
+          }
+        } else {
+          field += text[at];
+        }
+      }
+    } else {
+      while (at < text.size() && text[at] != separator && text[at] != '\r') {
+        EXPECT_NE(text[at], '"') << "quote in an unquoted field at " << at;
+        EXPECT_NE(text[at], '\n') << "bare LF at " << at;
+        field += text[at++];
+      }
+    }
+    record.push_back(field);
+    field.clear();
+    if (at < text.size() && text[at] == separator) {
+      ++at;
+    } else if (text.compare(at, 2, "\r\n") == 0) {
+      at += 2;
+      records.push_back(record);
+      record.clear();
+    } else {
+      ADD_FAILURE() << "field not ended by a separator or CR LF at " << at;
+      return records;
+    }
+  }
+  EXPECT_TRUE(record.empty()) << "last record without CR LF";
+  return records;
+}
+
+std::string WithDecimalComma(std::string text) {
+  for (char& ch : text) {
+    if (ch == '.') ch = ',';
+  }
+  return text;
+}
+
+TEST(ResultsCsvTest, RowsInPlaceOrderWithTheReportsNumbers) {
+  const ExportFixture fixture;
+  const CompetitionData& data = *fixture.data;
+  for (const CsvStyle style : {CsvStyle::kSpreadsheet, CsvStyle::kRfc4180}) {
+    const bool spreadsheet = style == CsvStyle::kSpreadsheet;
+    SCOPED_TRACE(spreadsheet ? "spreadsheet" : "rfc4180");
+    const std::string csv = ResultsCsv(data, style);
+    ASSERT_EQ(csv.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    const Records records = ParseCsv(csv.substr(3), spreadsheet ? ';' : ',');
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_EQ(records[0], (std::vector<std::string>{
+                              "Platz", "Start-Nr.", "Name", "Verein", "Modell", "Kanal", "Bau",
+                              "Flug", "Gesamt", "1. Durchgang", "2. Durchgang", "3. Durchgang"}));
+    const int order[] = {3, 1, 2};
+    for (int row = 1; row <= 3; ++row) {
+      const ParticipantEntry& entry = data.participants[order[row - 1]];
+      const std::vector<std::string>& record = records[static_cast<std::size_t>(row)];
+      ASSERT_EQ(record.size(), 12U);
+      EXPECT_EQ(record[0], std::to_string(row));
+      EXPECT_EQ(record[1], std::to_string(entry.startNumber));
+      EXPECT_EQ(record[5], std::to_string(entry.channel));
+      const Score scores[] = {entry.buildScoreUnscaled,  entry.flightScore,
+                              entry.totalScore,          entry.flightRoundScore[1],
+                              entry.flightRoundScore[2], entry.flightRoundScore[3]};
+      for (std::size_t k = 0; k < 6; ++k) {
+        std::string expected = ScoreField(scores[k], 0, 1);
+        if (expected[0] == ' ') expected.erase(0, 1);  // the exponent form's sign place
+        EXPECT_EQ(record[6 + k], spreadsheet ? WithDecimalComma(expected) : expected) << k;
+      }
+    }
+    // Texts in UTF-8 without the blanks around them; a tab is a blank.
+    EXPECT_EQ(records[2][2], "J\xC3\xB6rg \"Joe\" Gro\xC3\x9F");
+    EXPECT_EQ(records[2][3], "MFC Nord; S\xC3\xBC\x64");
+    EXPECT_EQ(records[2][4], "Ka, 8");
+    EXPECT_EQ(records[3][2], "<Anna> & 'Bo'");
+    EXPECT_EQ(records[3][3], "\xC3\x84\xC3\x96\xC3\x9C");
+    EXPECT_EQ(records[3][4], "");
+  }
+}
+
+// The numbers as the printed list shows them, spelt out: one decimal,
+// rounded half away from zero on the stored value's digits, the factored
+// build score left out, the exponent form for 10^36 and more (here 2^120).
+TEST(ResultsCsvTest, NumbersAndQuotingSpeltOut) {
+  const ExportFixture fixture;
+  const std::string spreadsheet = ResultsCsv(*fixture.data, CsvStyle::kSpreadsheet);
+  EXPECT_NE(spreadsheet.find("\r\n1;0;Zoe;;;0;0,0;1,32922799578491587E+0036;"
+                             "1,32922799578491587E+0036;0,0;0,0;1,32922799578491587E+0036\r\n"),
+            std::string::npos);
+  EXPECT_NE(spreadsheet.find("\r\n2;7;\"J\xC3\xB6rg \"\"Joe\"\" Gro\xC3\x9F\";"
+                             "\"MFC Nord; S\xC3\xBC\x64\";Ka, 8;35;789,5;48,4;1232,6;-3,3;100,0;0,0"
+                             "\r\n"),
+            std::string::npos);
+  EXPECT_NE(spreadsheet.find("\r\n3;-1;<Anna> & 'Bo';"), std::string::npos);
+  const std::string rfc = ResultsCsv(*fixture.data, CsvStyle::kRfc4180);
+  EXPECT_NE(rfc.find("\r\n2,7,\"J\xC3\xB6rg \"\"Joe\"\" Gro\xC3\x9F\",MFC Nord; S\xC3\xBC\x64,"
+                     "\"Ka, 8\",35,789.5,48.4,1232.6,-3.3,100.0,0.0\r\n"),
+            std::string::npos);
+}
+
+TEST(ResultsCsvTest, NoParticipantGivesTheHeadRowOnly) {
+  CompetitionData data;
+  EXPECT_EQ(ResultsCsv(data, CsvStyle::kRfc4180),
+            "\xEF\xBB\xBFPlatz,Start-Nr.,Name,Verein,Modell,Kanal,Bau,Flug,Gesamt,"
+            "1. Durchgang,2. Durchgang,3. Durchgang\r\n");
+}
+
+}  // namespace
+}  // namespace q7r
