@@ -29,7 +29,7 @@ class UnattendedPlatform : public Platform {
     return system_.WriteBlock(handle, data, size, written);
   }
   int Close(FileHandle handle) override { return system_.Close(handle); }
-  void WriteConsoleText(std::string_view) override {}
+  void WriteConsoleText(std::string_view /*text*/) override {}
   LocalTime Now() override { return system_.Now(); }
   // Where the reader would wait, the wait ends as if a key had been pressed
   // just then; where it only looks, no key is there.

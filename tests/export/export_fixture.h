@@ -11,10 +11,11 @@
 #include "model/competition_data.h"
 #include "model/participant_marks.h"
 #include "numeric/score.h"
+#include "support/scores.h"
 
 namespace q7r {
 
-inline Score S(long double x) { return *Score::Store(Extended::FromLongDouble(x)); }
+using q7r::testing::S;
 
 struct ExportFixture {
   std::unique_ptr<CompetitionData> data = std::make_unique<CompetitionData>();
