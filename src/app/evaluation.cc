@@ -4,8 +4,7 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
+#include "scoring/judging_mode.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
@@ -15,35 +14,6 @@
 namespace q7r {
 
 namespace {
-
-void ReadClock(Platform& platform, RunClock& clock) {
-  const LocalTime now = platform.Now();
-  clock.year = static_cast<std::uint16_t>(now.year);
-  clock.month = static_cast<std::uint16_t>(now.month);
-  clock.day = static_cast<std::uint16_t>(now.day);
-  clock.hour = static_cast<std::uint16_t>(now.hour);
-  clock.minute = static_cast<std::uint16_t>(now.minute);
-  clock.second = static_cast<std::uint16_t>(now.second);
-}
-
-// A judging that does not count has its coefficients set to 0, so that its
-// part scores 0; the factors stay as read.
-void ZeroCoefficientsByMode(const RunSettings& settings, CoefficientSet& coefficients) {
-  if (!settings.judgeFlight) {
-    for (int i = 1; i <= kFlightItems; ++i) coefficients.flightCoefficients[i] = Score();
-  }
-  if (!settings.judgeBuild) {
-    for (int i = 1; i <= kBuildItems; ++i) coefficients.buildCoefficients[i] = Score();
-  }
-}
-
-// A score too large to be stored makes the participant count as a faulty
-// file, as in the run.
-bool ScoreParticipant(const CompetitionData& data, ParticipantEntry& entry) {
-  return ComputeBuildScore(data.coefficients, data.marks, entry) &&
-         ComputeFlightScore(data.coefficients, data.marks, data.settings.roundCount, entry) &&
-         ComputeTotalScore(entry);
-}
 
 // The participant files in number order without gaps, up to the first that
 // is missing or faulty; each participant read without fault is scored and
@@ -80,6 +50,18 @@ std::int16_t Walk(Evaluation& evaluation, InputTextFile& input, IoStatus& status
 
 }  // namespace
 
+RunClock ReadRunClock(Platform& platform) {
+  const LocalTime now = platform.Now();
+  RunClock clock;
+  clock.year = static_cast<std::uint16_t>(now.year);
+  clock.month = static_cast<std::uint16_t>(now.month);
+  clock.day = static_cast<std::uint16_t>(now.day);
+  clock.hour = static_cast<std::uint16_t>(now.hour);
+  clock.minute = static_cast<std::uint16_t>(now.minute);
+  clock.second = static_cast<std::uint16_t>(now.second);
+  return clock;
+}
+
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings) {
   if (mode.size() != 1) return false;
   char letter = mode[0];
@@ -98,7 +80,7 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSet
   auto evaluation = std::make_unique<Evaluation>();
   CompetitionData& data = evaluation->data;
   data.settings = settings;
-  ReadClock(platform, data.clock);
+  data.clock = ReadRunClock(platform);
   IoStatus status;
   Console console(platform);
   Keyboard keyboard(platform, console);
@@ -108,7 +90,7 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSet
     evaluation->stopFileName.Assign(kCoefficientFileName);
     return evaluation;
   }
-  ZeroCoefficientsByMode(data.settings, data.coefficients);
+  ZeroUnjudgedCoefficients(data.settings, data.coefficients);
   data.participantCount = Walk(*evaluation, input, status, keyboard);
   AssignPlaces(data.participants, data.participantCount);
   return evaluation;

@@ -43,6 +43,9 @@ struct Evaluation {
 // not exactly one character: the run then only shows its usage.
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings);
 
+// The date and time of the run, from the platform's clock.
+RunClock ReadRunClock(Platform& platform);
+
 // Reads and scores the competition. The platform's keyboard decides what
 // the participant reader does where it would wait for a key.
 std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSettings& settings);

@@ -1,7 +1,9 @@
 #include "app/run_control.h"
 
 #include <memory>
+#include <string_view>
 
+#include "app/evaluation.h"
 #include "input/coefficient_file.h"
 #include "input/info_file.h"
 #include "input/participant_file.h"
@@ -10,8 +12,7 @@
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
 #include "reports/start_list.h"
-#include "scoring/build_scoring.h"
-#include "scoring/flight_scoring.h"
+#include "scoring/judging_mode.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
@@ -50,13 +51,13 @@ class Run {
       for (const std::string_view line : kUsage) Line(line);
       return;
     }
-    ReadClock();
+    data_->clock = ReadRunClock(platform_);
     for (const std::string_view line : kBanner) Line(line);
     if (!ReadCoefficientFile(input_, status_, data_->coefficients)) {
       Line(" Koeffizientendatei existiert nicht !");
       return;
     }
-    ZeroCoefficientsByMode();
+    ZeroUnjudgedCoefficients(data_->settings, data_->coefficients);
     data_->participantCount = Walk();
     AssignPlaces(data_->participants, data_->participantCount);
     WriteResultsList(output_, *data_, data_->participantCount);
@@ -74,43 +75,9 @@ class Run {
   // False when the first argument is not exactly one character (counted in
   // bytes): the usage text is due.
   bool TakeArguments(const std::vector<std::string>& arguments) {
-    RunSettings& settings = data_->settings;
-    const std::string mode = arguments.empty() ? std::string() : arguments[0];
-    if (mode.size() != 1) return false;
-    char letter = mode[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    settings.judgeBuild = letter == 'B' || letter == 'G';
-    settings.judgeFlight = letter == 'F' || letter == 'G';
-    const std::string rounds = arguments.size() < 2 ? std::string() : arguments[1];
-    settings.roundCount = 0;
-    if (rounds.size() == 1) {
-      const int value = static_cast<unsigned char>(rounds[0]) - '0';
-      settings.roundCount = static_cast<std::int16_t>(value > 3 ? 3 : (value < 0 ? 0 : value));
-    }
-    return true;
-  }
-
-  void ReadClock() {
-    const LocalTime now = platform_.Now();
-    RunClock& clock = data_->clock;
-    clock.year = static_cast<std::uint16_t>(now.year);
-    clock.month = static_cast<std::uint16_t>(now.month);
-    clock.day = static_cast<std::uint16_t>(now.day);
-    clock.hour = static_cast<std::uint16_t>(now.hour);
-    clock.minute = static_cast<std::uint16_t>(now.minute);
-    clock.second = static_cast<std::uint16_t>(now.second);
-  }
-
-  // A judging that does not count has its coefficients set to 0, so that
-  // its part scores 0; the factors stay as read.
-  void ZeroCoefficientsByMode() {
-    CoefficientSet& coefficients = data_->coefficients;
-    if (!data_->settings.judgeFlight) {
-      for (int i = 1; i <= kFlightItems; ++i) coefficients.flightCoefficients[i] = Score();
-    }
-    if (!data_->settings.judgeBuild) {
-      for (int i = 1; i <= kBuildItems; ++i) coefficients.buildCoefficients[i] = Score();
-    }
+    const std::string_view mode = arguments.empty() ? std::string_view() : arguments[0];
+    const std::string_view rounds = arguments.size() < 2 ? std::string_view() : arguments[1];
+    return TakeRunSettings(mode, rounds, data_->settings);
   }
 
   // Reads the participant files in number order without gaps and stops at
@@ -133,7 +100,7 @@ class Run {
       // Scores are worked out before the participant's line is shown, so
       // that a score too large to be stored can still be reported as a
       // faulty file.
-      if (!read || !ScoreParticipant(entry)) {
+      if (!read || !ScoreParticipant(data, entry)) {
         log_.WriteText("Dateien fehlerhaft");
         return static_cast<std::int16_t>(n - 1);
       }
@@ -142,13 +109,6 @@ class Run {
       WriteScoreSheet(output_, data, n);
       if (n == kMaxParticipants) return static_cast<std::int16_t>(n);
     }
-  }
-
-  bool ScoreParticipant(ParticipantEntry& entry) {
-    return ComputeBuildScore(data_->coefficients, data_->marks, entry) &&
-           ComputeFlightScore(data_->coefficients, data_->marks, data_->settings.roundCount,
-                              entry) &&
-           ComputeTotalScore(entry);
   }
 
   Platform& platform_;
