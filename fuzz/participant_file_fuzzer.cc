@@ -1,10 +1,10 @@
 // ReadParticipantFile on arbitrary bytes, with the keyboard of an unattended
 // run (a wait for a key ends at once, as if a key came then) or with a key
-// pressed before the file is read. The reader must return with nothing left
-// pending and the file still open, write nothing to the console, wait at
-// most once (a key, once there, is never taken), store only values a Score
-// holds, read the same whatever the block size, and read exactly what a
-// plain transcription of the reading rules, step by step, reads.
+// pressed before the file is read (in the wait of an earlier file). The reader must return with
+// nothing left pending and the file still open, write nothing to the console, wait at most once (a
+// key, once there, is never taken), store only values a Score holds, read the same whatever the
+// block size, and read exactly what a plain transcription of the reading rules, step by step,
+// reads.
 //
 // Input: one byte (bit 0: key pressed before; bits 1-2: block size of the
 // second reading), then the content of the participant file.
@@ -146,21 +146,22 @@ std::unique_ptr<Reading> ReadWithBlocks(const std::string& content, std::size_t 
   q7r::fuzz::WatchedPlatform platform;
   platform.consoleAllowed = false;
   platform.blockSize = blockSize;
-  platform.keyPressed = keyPressedBefore;
   platform.files["TEILN_01.dat"] = content;
   q7r::IoStatus status;
   q7r::Console console(platform);
   q7r::Keyboard keyboard(platform, console);
+  // A key pressed before is one that ended the wait of an earlier file.
+  if (keyPressedBefore) keyboard.KeyWaiting(true);
   q7r::InputTextFile file(platform, status);
   file.OpenForReading("TEILN_01.dat");
   Require(status.TakeFailure() == 0, "an existing file did not open");
   auto reading = std::make_unique<Reading>();
   reading->read = q7r::ReadParticipantFile(file, status, keyboard,
                                            {reading->entry, reading->marks, reading->labels});
-  reading->keyWaits = platform.keyWaits;
+  reading->keyWaits = platform.keyWaits - (keyPressedBefore ? 1 : 0);
   Require(status.TakeFailure() == 0, "the participant reader left a failure pending");
   Require(platform.openFiles() == 1, "the participant reader closed the file");
-  Require(platform.keyWaits <= 1, "the reader waited for a key a second time");
+  Require(reading->keyWaits <= 1, "the reader waited for a key a second time");
   Require(q7r::fuzz::ValidMarks(reading->marks), "a mark holds a value no Score holds");
   file.CloseTextFile();
   Require(status.TakeFailure() == 0 && platform.openFiles() == 0, "the file did not close");
@@ -190,7 +191,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireSame(*whole, *pieces, true, "the reading depends on the block size");
   auto model = std::make_unique<Reading>();
   ModelReader(content, keyPressedBefore).Read(*model);
-  // With a key pressed before, the platform counts the first look as a wait.
-  RequireSame(*whole, *model, !keyPressedBefore, "the reading differs from the reading rules");
+  RequireSame(*whole, *model, true, "the reading differs from the reading rules");
   return 0;
 }

@@ -3,7 +3,8 @@
 // wait for a key ends at once, as if a key came then. Optionally one I/O
 // call of the run fails, or comes back short if it writes.
 //
-// Whatever the files hold, the run must end with status 0, leave every input
+// Whatever the files hold, the run must end with status 0 (complete) or 1
+// (with its reasons on the error stream, and only then), leave every input
 // file as it was, create no file but the score sheets of the participant
 // files present, Ergebnis.txt and TN_Liste.txt, keep at most one input and
 // one output file open, close everything, and show only UTF-8 text. Without
@@ -87,7 +88,10 @@ Outcome Run(const Folder& folder, const std::vector<std::string>& arguments, std
   platform.files = folder.inputs;
   if (failingCall > 0) platform.FailCall(failingCall, std::nullopt, shortWrite);
 
-  Require(q7r::RunControl(arguments, platform) == 0, "the run ended with a status other than 0");
+  const int status = q7r::RunControl(arguments, platform);
+  Require(status == 0 || status == 1, "the run ended with a status other than 0 or 1");
+  Require((status == 1) == !platform.errors.empty(),
+          "the error stream does not say why exactly when the run is incomplete");
 
   Require(platform.openFiles() == 0, "a file stayed open after the run");
   for (const auto& [name, content] : folder.inputs) {

@@ -13,8 +13,17 @@
 
 namespace q7r {
 
+// Exit statuses: the run was complete (every participant file found was
+// evaluated and every report written), the run failed or is incomplete,
+// the usage text was shown.
+constexpr int kRunComplete = 0;
+constexpr int kRunIncomplete = 1;
+constexpr int kUsageShown = 2;
+
 // arguments are the command-line arguments after the program's name.
-// Returns the exit status, which is 0 on every path.
+// Returns the exit status. What the console does not say (which report
+// could not be written and why, which file to check) goes to the error
+// stream, one line each.
 int RunControl(const std::vector<std::string>& arguments, Platform& platform);
 
 }  // namespace q7r

@@ -6,6 +6,10 @@
 #ifndef Q7R_APP_UNATTENDED_PLATFORM_H_
 #define Q7R_APP_UNATTENDED_PLATFORM_H_
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace q7r {
@@ -14,6 +18,9 @@ class UnattendedPlatform : public Platform {
  public:
   explicit UnattendedPlatform(Platform& system) : system_(system) {}
 
+  void SetInputNames(std::vector<std::string> names) override {
+    system_.SetInputNames(std::move(names));
+  }
   int OpenForReading(std::string_view name, FileHandle* handle) override {
     return system_.OpenForReading(name, handle);
   }
@@ -29,11 +36,20 @@ class UnattendedPlatform : public Platform {
     return system_.WriteBlock(handle, data, size, written);
   }
   int Close(FileHandle handle) override { return system_.Close(handle); }
+  std::string InputFileName(std::string_view name) override { return system_.InputFileName(name); }
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override {
+    return system_.CreateNewForWriting(name, handle);
+  }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    return system_.RenameFile(from, to);
+  }
+  int RemoveFile(std::string_view name) override { return system_.RemoveFile(name); }
+  std::string DescribeFailure(int code) override { return system_.DescribeFailure(code); }
   void WriteConsoleText(std::string_view /*text*/) override {}
+  void WriteErrorLine(std::string_view line) override { system_.WriteErrorLine(line); }
   LocalTime Now() override { return system_.Now(); }
-  // Where the reader would wait, the wait ends as if a key had been pressed
-  // just then; where it only looks, no key is there.
-  bool KeyPressed(bool mayBlock) override { return mayBlock; }
+  // The wait ends at once, as if a key had been pressed just then.
+  void WaitForKey(std::string_view /*hint*/) override {}
 
  private:
   Platform& system_;

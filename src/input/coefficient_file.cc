@@ -12,43 +12,72 @@ void SkipLine(InputTextFile& file) {
   file.SkipToNextLine();
 }
 
-bool ReadGroups(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients) {
-  SkipLine(file);
-  // A failure on the first heading only leaves the build coefficients out.
-  if (!status.FailureTaken()) {
-    for (int i = 1; i <= kBuildItems; ++i) {
-      coefficients.buildCoefficients[i] = file.ReadScore();
-      if (status.FailureTaken()) return false;
+class CoefficientReader {
+ public:
+  CoefficientReader(InputTextFile& file, IoStatus& status, ReaderObserver* observer)
+      : file_(file), status_(status), observer_(observer) {}
+
+  bool ReadGroups(CoefficientSet& coefficients) {
+    SkipLine(file_);
+    // A failure on the first heading only leaves the build coefficients out.
+    if (!status_.FailureTaken()) {
+      for (int i = 1; i <= kBuildItems; ++i) {
+        coefficients.buildCoefficients[i] = Read(ValuePlace::Kind::kBuildCoefficient, i);
+        if (status_.FailureTaken()) return false;
+      }
     }
+    SkipLine(file_);  // the rest of the line of the 8th coefficient
+    if (status_.FailureTaken()) return false;
+    SkipLine(file_);  // the heading of the flight coefficients
+    if (status_.FailureTaken()) return false;
+    for (int i = 1; i <= kFlightItems; ++i) {
+      coefficients.flightCoefficients[i] = Read(ValuePlace::Kind::kFlightCoefficient, i);
+      if (status_.FailureTaken()) return false;
+    }
+    SkipLine(file_);
+    if (status_.FailureTaken()) return false;
+    SkipLine(file_);  // the heading of the build factor
+    if (status_.FailureTaken()) return false;
+    coefficients.buildFactor = Read(ValuePlace::Kind::kBuildFactor, 0);
+    file_.SkipToNextLine();
+    if (status_.FailureTaken()) return false;
+    SkipLine(file_);  // the heading of the flight factor
+    if (status_.FailureTaken()) return false;
+    coefficients.flightFactor = Read(ValuePlace::Kind::kFlightFactor, 0);
+    file_.SkipToNextLine();
+    return !status_.FailureTaken();
   }
-  SkipLine(file);  // the rest of the line of the 8th coefficient
-  if (status.FailureTaken()) return false;
-  SkipLine(file);  // the heading of the flight coefficients
-  if (status.FailureTaken()) return false;
-  for (int i = 1; i <= kFlightItems; ++i) {
-    coefficients.flightCoefficients[i] = file.ReadScore();
-    if (status.FailureTaken()) return false;
+
+ private:
+  Score Read(ValuePlace::Kind kind, int item) {
+    const Score value = file_.ReadScore();
+    if (observer_ != nullptr) {
+      NumberRead read;
+      read.place.kind = kind;
+      read.place.item = item;
+      read.token = file_.LastToken();
+      read.status = status_.PendingCode();
+      read.score = value;
+      observer_->Number(read);
+    }
+    return value;
   }
-  SkipLine(file);
-  if (status.FailureTaken()) return false;
-  SkipLine(file);  // the heading of the build factor
-  if (status.FailureTaken()) return false;
-  coefficients.buildFactor = file.ReadScore();
-  file.SkipToNextLine();
-  if (status.FailureTaken()) return false;
-  SkipLine(file);  // the heading of the flight factor
-  if (status.FailureTaken()) return false;
-  coefficients.flightFactor = file.ReadScore();
-  file.SkipToNextLine();
-  return !status.FailureTaken();
-}
+
+  InputTextFile& file_;
+  IoStatus& status_;
+  ReaderObserver* observer_;
+};
 
 }  // namespace
 
-bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients) {
+bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
+                         ReaderObserver* observer) {
   file.OpenForReading(kCoefficientFileName);
-  if (status.FailureTaken()) return false;
-  const bool read = ReadGroups(file, status, coefficients);
+  if (const std::uint16_t code = status.TakeFailure(); code != 0) {
+    if (observer != nullptr) observer->OpenFailed(code);
+    return false;
+  }
+  const bool read = CoefficientReader(file, status, observer).ReadGroups(coefficients);
   file.CloseTextFile();
   return read;
 }

@@ -4,6 +4,7 @@
 #ifndef Q7R_INPUT_COEFFICIENT_FILE_H_
 #define Q7R_INPUT_COEFFICIENT_FILE_H_
 
+#include "input/reader_observer.h"
 #include "model/competition_data.h"
 #include "textio/text_input.h"
 
@@ -12,8 +13,10 @@ namespace q7r {
 constexpr std::string_view kCoefficientFileName = "koeff.dat";
 
 // True when the file was opened and every tested step of its reading
-// succeeded. A failing number has already been stored, as 0.
-bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients);
+// succeeded. A failing number has already been stored, as 0. An observer, if
+// given, is told of the opening's failure and of every number read.
+bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
+                         ReaderObserver* observer = nullptr);
 
 }  // namespace q7r
 

@@ -3,6 +3,7 @@
 #ifndef Q7R_INPUT_INFO_FILE_H_
 #define Q7R_INPUT_INFO_FILE_H_
 
+#include "input/reader_observer.h"
 #include "model/competition_data.h"
 #include "textio/text_input.h"
 
@@ -11,11 +12,12 @@ namespace q7r {
 constexpr std::string_view kInfoFileName = "q7r_info.txt";
 
 // Fills the info from the file, or with the defaults when it cannot be
-// opened. A device failure
-// while reading the three lines is cleared without a message: the texts read
-// before it stay and the rest are empty, so the score sheet after it is
-// written normally.
-void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info);
+// opened. A device failure while reading the three lines or closing the file
+// is cleared without a message: the texts read before it stay and the rest
+// are empty, so the score sheet after it is written normally.
+// An observer, if given, is told of the opening's failure and of each line.
+void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info,
+                  ReaderObserver* observer = nullptr);
 
 }  // namespace q7r
 

@@ -5,6 +5,7 @@
 #ifndef Q7R_INPUT_PARTICIPANT_FILE_H_
 #define Q7R_INPUT_PARTICIPANT_FILE_H_
 
+#include "input/reader_observer.h"
 #include "model/competition_data.h"
 #include "textio/keyboard.h"
 #include "textio/text_input.h"
@@ -20,9 +21,10 @@ struct ParticipantRecord {
 
 // Reads the open file into the record. True when all 13 flight lines were
 // read and the last test of the status gave 0; IoStatus is clear on return.
-// A faulty file leaves what was stored before the fault.
+// A faulty file leaves what was stored before the fault. An observer, if
+// given, is told of every field, label, number and search end as it is read.
 bool ReadParticipantFile(InputTextFile& file, IoStatus& status, Keyboard& keyboard,
-                         ParticipantRecord record);
+                         ParticipantRecord record, ReaderObserver* observer = nullptr);
 
 }  // namespace q7r
 

@@ -11,13 +11,14 @@
 
 namespace q7r {
 
+inline char FoldNameCase(char ch) {
+  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
 inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto fold = [](char ch) {
-      return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
-    };
-    if (fold(a[i]) != fold(b[i])) return false;
+    if (FoldNameCase(a[i]) != FoldNameCase(b[i])) return false;
   }
   return true;
 }

@@ -66,4 +66,9 @@ void Console::Flush() {
   pending_.clear();
 }
 
+void Console::ErrorLine(std::string_view utf8) {
+  Flush();
+  platform_.WriteErrorLine(utf8);
+}
+
 }  // namespace q7r

@@ -24,6 +24,9 @@ class Console {
   void Write(std::string_view cp437);
   void LineEnd();  // a single LF on the screen
   void Flush();
+  // One line on the error stream (UTF-8, without its line end), shown after
+  // the console text written before it.
+  void ErrorLine(std::string_view utf8);
 
  private:
   Platform& platform_;

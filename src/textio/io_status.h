@@ -19,6 +19,8 @@ constexpr std::uint16_t kInvalidNumber = 106;     // a number token of no valid 
 class IoStatus {
  public:
   bool Pending() const { return code_ != 0; }
+  // The pending code without taking it (0 when none is pending).
+  std::uint16_t PendingCode() const { return code_; }
   // Records a failure; it replaces whatever was pending. Operating system
   // codes are kept as 16 bits and never become 0.
   void Fail(int code) {

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::size_t kIntegerTokenLimit = 32;
 constexpr std::size_t kRealTokenLimit = 64;
+static_assert(kIntegerTokenLimit <= kRealTokenLimit &&
+              kRealTokenLimit <= InputTextFile::kTokenCapacity);
 
 // Any byte from 0x00 to 0x20 ends a token; all of them but the end mark are
 // separators that may stand between numbers.
@@ -28,6 +30,8 @@ InputTextFile::~InputTextFile() {
 void InputTextFile::OpenForReading(std::string_view name) {
   if (handle_ != kNoFile) CloseTextFile();
   position_ = filled_ = 0;
+  blockStart_ = tokenOffset_ = 0;
+  tokenLength_ = 0;
   endReached_ = false;
   FileHandle handle = kNoFile;
   const int code = platform_.OpenForReading(name, &handle);
@@ -51,6 +55,7 @@ void InputTextFile::CloseTextFile() {
 }
 
 bool InputTextFile::Refill() {
+  blockStart_ += filled_;
   position_ = filled_ = 0;
   if (endReached_) return false;
   std::size_t received = 0;
@@ -95,27 +100,30 @@ void InputTextFile::SkipToNextLine() {
   }
 }
 
-std::size_t InputTextFile::ReadToken(std::size_t maxLength, char* token) {
+std::size_t InputTextFile::ReadToken(std::size_t maxLength) {
+  tokenLength_ = 0;
   for (;;) {
-    if (!HasByte()) return 0;
-    const char ch = buffer_[position_];
-    if (ch == kEndMark) return 0;
-    if (!EndsToken(ch)) break;
+    if (!HasByte() || buffer_[position_] == kEndMark) {
+      tokenOffset_ = Offset();
+      return 0;
+    }
+    if (!EndsToken(buffer_[position_])) break;
     ++position_;
   }
+  tokenOffset_ = Offset();
   std::size_t length = 0;
   while (length < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
-    token[length++] = buffer_[position_++];
+    token_[length++] = buffer_[position_++];
   }
+  tokenLength_ = length;
   return length;
 }
 
 std::int32_t InputTextFile::ReadIntegerValue() {
   if (!CanRead()) return 0;
-  char token[kIntegerTokenLimit];
-  const std::size_t length = ReadToken(kIntegerTokenLimit, token);
+  const std::size_t length = ReadToken(kIntegerTokenLimit);
   if (length == 0) return 0;
-  const std::optional<std::int32_t> value = ParseIntegerToken(std::string_view(token, length));
+  const std::optional<std::int32_t> value = ParseIntegerToken(std::string_view(token_, length));
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return 0;
@@ -125,10 +133,9 @@ std::int32_t InputTextFile::ReadIntegerValue() {
 
 Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return Extended();
-  char token[kRealTokenLimit];
-  const std::size_t length = ReadToken(kRealTokenLimit, token);
+  const std::size_t length = ReadToken(kRealTokenLimit);
   if (length == 0) return Extended();
-  const std::optional<Extended> value = ParseRealToken(std::string_view(token, length));
+  const std::optional<Extended> value = ParseRealToken(std::string_view(token_, length));
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return Extended();

@@ -25,6 +25,9 @@ constexpr char kEndMark = '\x1A';
 
 class InputTextFile {
  public:
+  // The longest number token that is read as one (a real's limit).
+  static constexpr std::size_t kTokenCapacity = 64;
+
   InputTextFile(Platform& platform, IoStatus& status);
   ~InputTextFile();
   InputTextFile(const InputTextFile&) = delete;
@@ -57,6 +60,18 @@ class InputTextFile {
   // reading on can bring nothing new.
   bool AtPhysicalEnd() const { return endReached_ && position_ == filled_; }
 
+  // The read position as a byte offset from the start of the file.
+  std::uint64_t Offset() const { return blockStart_ + position_; }
+
+  // The last number token taken: where it began and its bytes as read (at
+  // most the token limit). An empty text means that the file or an end mark
+  // came first; the offset is then where reading stood.
+  struct Token {
+    std::uint64_t offset = 0;
+    std::string_view text;
+  };
+  Token LastToken() const { return Token{tokenOffset_, std::string_view(token_, tokenLength_)}; }
+
  private:
   bool CanRead() {
     if (status_.Pending()) return false;
@@ -70,9 +85,9 @@ class InputTextFile {
   bool Refill();
   // Whether a byte is there to look at, reading a block if needed.
   bool HasByte() { return position_ < filled_ || Refill(); }
-  // Skips separators and takes the next token of at most maxLength bytes;
-  // gives its length, 0 when the file ends (or 0x1A comes) first.
-  std::size_t ReadToken(std::size_t maxLength, char* token);
+  // Skips separators and takes the next token of at most maxLength bytes
+  // into token_; gives its length, 0 when the file ends (or 0x1A comes) first.
+  std::size_t ReadToken(std::size_t maxLength);
 
   Platform& platform_;
   IoStatus& status_;
@@ -81,6 +96,10 @@ class InputTextFile {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endReached_ = false;
+  std::uint64_t blockStart_ = 0;  // offset of the buffer's first byte
+  std::uint64_t tokenOffset_ = 0;
+  std::size_t tokenLength_ = 0;
+  char token_[kTokenCapacity] = {};
 };
 
 }  // namespace q7r

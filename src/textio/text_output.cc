@@ -19,13 +19,18 @@ OutputTextFile::~OutputTextFile() {
 void OutputTextFile::CreateForWriting(std::string_view name) {
   if (handle_ != kNoFile) CloseTextFile();
   collected_.clear();
+  reportFailure_ = {};
   FileHandle handle = kNoFile;
   const int code = platform_.CreateForWriting(name, &handle);
   if (code != 0) {
+    NoteFailure(ReportFailure::Kind::kCreate, code);
     status().Fail(code);
     return;
   }
   handle_ = handle;
+  // Nothing tests the status while a report is written, so a failure that
+  // is pending now silences every write of this report.
+  if (status().Pending()) NoteFailure(ReportFailure::Kind::kEarlierFailure);
 }
 
 void OutputTextFile::CloseTextFile() {
@@ -36,7 +41,10 @@ void OutputTextFile::CloseTextFile() {
   WriteCollected();
   const int code = platform_.Close(handle_);
   handle_ = kNoFile;
-  if (code != 0) status().Fail(code);
+  if (code != 0) {
+    NoteFailure(ReportFailure::Kind::kClose, code);
+    status().Fail(code);
+  }
 }
 
 bool OutputTextFile::Writable() {
@@ -61,8 +69,10 @@ void OutputTextFile::WriteCollected() {
   std::size_t written = 0;
   const int code = platform_.WriteBlock(handle_, collected_.data(), collected_.size(), &written);
   if (code != 0) {
+    NoteFailure(ReportFailure::Kind::kWrite, code);
     status().Fail(code);
   } else if (written < collected_.size()) {
+    NoteFailure(ReportFailure::Kind::kDiskFull);
     status().Fail(io_code::kDiskFull);
   }
   collected_.clear();

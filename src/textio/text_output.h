@@ -37,6 +37,21 @@ class TextWriter {
   IoStatus& status_;
 };
 
+// What kept the report last created from being written completely.
+struct ReportFailure {
+  enum class Kind {
+    kNone,            // created, written whole and closed
+    kCreate,          // the file could not be created
+    kWrite,           // a block could not be written
+    kDiskFull,        // a block was written only in part
+    kClose,           // closing failed
+    kEarlierFailure,  // a failure still pending from an earlier step kept
+                      // every write from happening
+  };
+  Kind kind = Kind::kNone;
+  int code = 0;  // the platform's failure code for kCreate, kWrite and kClose
+};
+
 class OutputTextFile : public TextWriter {
  public:
   OutputTextFile(Platform& platform, IoStatus& status) : TextWriter(status), platform_(platform) {}
@@ -47,14 +62,21 @@ class OutputTextFile : public TextWriter {
   void CreateForWriting(std::string_view name);
   // Writes what is still collected, then closes; 103 when not open.
   void CloseTextFile();
+  // The first thing that went wrong with the report last created, from its
+  // creation to its close; kNone while it has been written completely.
+  const ReportFailure& reportFailure() const { return reportFailure_; }
 
  private:
   bool Writable() override;
   void Put(std::string_view bytes) override;
   void PutLineEnd() override { Put("\r\n"); }
   void WriteCollected();
+  void NoteFailure(ReportFailure::Kind kind, int code = 0) {
+    if (reportFailure_.kind == ReportFailure::Kind::kNone) reportFailure_ = {kind, code};
+  }
 
   Platform& platform_;
+  ReportFailure reportFailure_;
   FileHandle handle_ = kNoFile;
   std::string collected_;
 };

@@ -160,7 +160,7 @@ TEST(EvaluationTest, NeverWaitsForAKey) {
   EXPECT_EQ(compared.evaluation->end, WalkEnd::kFaultyFile);
   EXPECT_EQ(compared.evaluated, compared.run);
   EXPECT_EQ(compared.evaluationPlatform.keyWaits, 0);
-  EXPECT_EQ(compared.evaluationPlatform.keyLooks, 0);
+  EXPECT_TRUE(compared.evaluationPlatform.waitHints.empty());
 }
 
 TEST(EvaluationTest, RunSettingsAsTheCommandLineGivesThem) {

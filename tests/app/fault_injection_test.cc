@@ -1,6 +1,7 @@
 // Every I/O call of a small competition's run, made to fail in turn: each
-// run must end with status 0, leave the input files as they were, and end
-// the way the failing step calls for. The expected end is worked out from
+// run must leave the input files as they were and end the way the failing
+// step calls for, with exit status 1 exactly when the run is incomplete and
+// a reason on the error stream then (and only then). The expected end is worked out from
 // the step alone (which file, which operation, at which byte of the file),
 // usually as the outcome of a run without failures on a folder changed to
 // match: a participant file that cannot be opened is a missing file, a
@@ -88,11 +89,12 @@ using Call = FakePlatform::Call;
 
 struct Outcome {
   std::string console;
-  Files reports;  // every file that is not an input file
+  Files reports;   // every file that is not an input file
+  int status = 0;  // the exit status
 };
 
-Outcome Collect(const FakePlatform& platform, const Files& inputs) {
-  Outcome outcome{platform.console, {}};
+Outcome Collect(const FakePlatform& platform, const Files& inputs, int status) {
+  Outcome outcome{platform.console, {}, status};
   for (const auto& [name, content] : platform.files) {
     if (!inputs.contains(name)) outcome.reports[name] = content;
   }
@@ -103,8 +105,8 @@ Outcome Collect(const FakePlatform& platform, const Files& inputs) {
 Outcome CleanRun(const Files& folder) {
   FakePlatform platform;
   platform.files = folder;
-  EXPECT_EQ(RunControl({"g", "3"}, platform), 0);
-  return Collect(platform, folder);
+  const int status = RunControl({"g", "3"}, platform);
+  return Collect(platform, folder, status);
 }
 
 std::string Without(std::string text, const std::string& part) {
@@ -161,7 +163,7 @@ class FaultInjectionTest : public ::testing::Test {
     ASSERT_EQ(RunControl({"g", "3"}, platform), 0);
     trace_ = platform.log;
     ASSERT_EQ(static_cast<int>(trace_.size()), platform.calls());
-    clean_ = Collect(platform, inputs_);
+    clean_ = Collect(platform, inputs_, 0);
     // The run evaluates all three participants and writes every report.
     ASSERT_EQ(clean_.reports.size(), 5U);
     ASSERT_NE(clean_.console.find(kStartListConfirmation), std::string::npos);
@@ -177,7 +179,8 @@ class FaultInjectionTest : public ::testing::Test {
   Outcome CoefficientsNotRead() const {
     return {clean_.console.substr(0, clean_.console.find(DataName(1))) +
                 " Koeffizientendatei existiert nicht !\n",
-            {}};
+            {},
+            1};
   }
 
   Outcome CoefficientReadFails(std::size_t p) {
@@ -266,6 +269,7 @@ class FaultInjectionTest : public ::testing::Test {
   // next participant file counts as missing; participant n is counted.
   Outcome SheetFails(int n, const std::optional<std::string>& sheet) {
     Outcome expected = CleanRun(WithoutParticipantsFrom(n + 1));
+    expected.status = 1;
     if (sheet) {
       expected.reports[SheetName(n)] = *sheet;
     } else {
@@ -278,6 +282,7 @@ class FaultInjectionTest : public ::testing::Test {
   // start list's content and the confirmations that are still to come.
   Outcome ListFails(const std::string& list, const std::optional<std::string>& content) const {
     Outcome expected = clean_;
+    expected.status = 1;
     expected.console = Without(expected.console, kStartListConfirmation);
     if (list == kResults) {
       expected.console = Without(expected.console, kResultsConfirmation);
@@ -311,7 +316,9 @@ class FaultInjectionTest : public ::testing::Test {
       if (call.step == Step::kOpen) return CoefficientsNotRead();
       if (call.step == Step::kRead) return CoefficientReadFails(call.offset);
       // Every step was tested before the close; its failure stays pending
-      // and the first participant file then counts as missing.
+      // and the first participant file then counts as missing. The run
+      // counts as complete: a failing close of an input is no failure of
+      // the run.
       return CleanRun(WithoutParticipantsFrom(1));
     }
     for (int n = 1; n <= 4; ++n) {
@@ -334,10 +341,9 @@ class FaultInjectionTest : public ::testing::Test {
         return SheetWithInfo(infoReading, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
       }
       if (call.step == Step::kRead) return SheetWithInfo(infoReading, InfoReadUpTo(call.offset));
-      // The failures of the three lines are cleared before the close; the
-      // close's own failure stays pending through the score sheet, which
-      // is created but stays empty, and ends the walk at the next file.
-      return SheetFails(infoReading, std::string());
+      // The close's failure is cleared with any of the three lines, so the
+      // score sheet that follows is written normally.
+      return clean_;
     }
     if (call.file == kResults || call.file == kStartList) {
       return ListFails(call.file, written(clean_.reports.at(call.file)));
@@ -354,11 +360,12 @@ class FaultInjectionTest : public ::testing::Test {
     const int status = RunControl({"g", "3"}, platform);
     bool prefixOnly = false;
     const Outcome expected = Expected(k, shortWrite, &prefixOnly);
-    const Outcome actual = Collect(platform, inputs_);
+    const Outcome actual = Collect(platform, inputs_, status);
     const Call& call = trace_[k - 1];
     const std::string where = "call " + std::to_string(k) + " (" + call.file +
                               (shortWrite ? ", short write" : "") + "): ";
-    if (status != 0) return where + "exit status " + std::to_string(status);
+    if (status != expected.status) return where + "exit status " + std::to_string(status);
+    if ((status == 0) != platform.errors.empty()) return where + "error stream " + platform.errors;
     for (const auto& [name, content] : inputs_) {
       if (platform.files.at(name) != content) return where + name + " changed";
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ const std::string kBanner =
 const std::string kNoCoefficients = " Koeffizientendatei existiert nicht !\n";
 const std::string kResultsDone = " Endergebnisse im File Ergebnis.txt !\n";
 const std::string kStartListDone = " Teilnehmer und Kanalbelegung in File TN_Liste.txt\n";
+// The error stream's lines.
+const std::string kCheckHint = "; q7r-check erkl\xC3\xA4rt, was daran falsch ist\n";
+const std::string kLeftEmpty =
+    " blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das Schreiben\n";
+const std::string kNotWholly = " konnte nicht vollst\xC3\xA4ndig geschrieben werden: ";
 
 // Every build and flight coefficient 1, build factor 2, flight factor 1.
 const std::string kCoefficients = WithCrLf(
@@ -115,8 +121,9 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
                                              {"-h"}}) {
     FakePlatform fresh;
     fresh.files = platform.files;
-    EXPECT_EQ(RunControl(arguments, fresh), 0);
+    EXPECT_EQ(RunControl(arguments, fresh), 2);
     EXPECT_EQ(fresh.console, usage) << (arguments.empty() ? "none" : arguments[0]);
+    EXPECT_EQ(fresh.errors, "");
     EXPECT_TRUE(fresh.created.empty());
     EXPECT_TRUE(fresh.opened.empty());
     EXPECT_EQ(fresh.files, platform.files);
@@ -212,8 +219,9 @@ TEST_F(RunControlTest, MissingOrFaultyCoefficientFileEndsTheRun) {
       fresh.files["koeff.dat"] = faulty[i - 1];
     }
     const auto before = fresh.files;
-    EXPECT_EQ(RunControl({"g", "3"}, fresh), 0);
+    EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
     EXPECT_EQ(fresh.console, kBanner + kNoCoefficients) << i;
+    EXPECT_EQ(fresh.errors, "q7r: koeff.dat fehlt oder ist fehlerhaft" + kCheckHint) << i;
     EXPECT_TRUE(fresh.created.empty()) << i;
     EXPECT_EQ(fresh.opened, std::vector<std::string>{"koeff.dat"}) << i;
     EXPECT_EQ(fresh.files, before);
@@ -223,6 +231,7 @@ TEST_F(RunControlTest, MissingOrFaultyCoefficientFileEndsTheRun) {
 
 TEST_F(RunControlTest, FirstParticipantFileMissingGivesListsWithoutRows) {
   EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(platform.errors, "");
   EXPECT_EQ(platform.console, kBanner + kResultsDone + kStartListDone);
   EXPECT_EQ(platform.created, (std::vector<std::string>{"Ergebnis.txt", "TN_Liste.txt"}));
   // No info file was read, so both title lines are 37 blanks and the date
@@ -260,6 +269,7 @@ TEST_F(RunControlTest, FileBehindAGapIsNeverRead) {
   AddParticipants(3);
   platform.files[DataName(5)] = Pilot().Text();
   EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(platform.errors, "");
   std::string lines;
   for (int n = 1; n <= 3; ++n) {
     lines += "TEILN_0" + std::to_string(n) +
@@ -281,7 +291,8 @@ TEST_F(RunControlTest, FaultyFileEndsTheWalkOnTheSameConsoleLine) {
   ParticipantText faulty = Pilot();
   faulty.buildMarks = " 1 1,5 1";
   platform.files[DataName(2)] = faulty.Text();
-  EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(Run({"g", "3"}), 1);
+  EXPECT_EQ(platform.errors, "q7r: TEILN_02.dat ist fehlerhaft" + kCheckHint);
   EXPECT_EQ(platform.console, kBanner + kDefaultLine +
                                   "TEILN_02.datDateien fehlerhaft Endergebnisse im File "
                                   "Ergebnis.txt !\n" +
@@ -297,6 +308,7 @@ TEST_F(RunControlTest, NinetyNineFilesAndNoHundredth) {
   AddParticipants(99);
   platform.files["TEILN_100.dat"] = Pilot().Text();
   EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(platform.errors, "");
   std::string lines;
   for (int n = 1; n <= 99; ++n) {
     lines += DataName(n) + " Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";
@@ -346,7 +358,8 @@ TEST_F(RunControlTest, ScoreTooLargeForAScoreCountsAsFaulty) {
     FakePlatform fresh;
     fresh.files["koeff.dat"] = c.coefficients;
     for (int n = 1; n <= 2; ++n) fresh.files[DataName(n)] = c.participant.Text();
-    EXPECT_EQ(RunControl({"g", c.rounds}, fresh), 0);
+    EXPECT_EQ(RunControl({"g", c.rounds}, fresh), 1);
+    EXPECT_EQ(fresh.errors, "q7r: TEILN_01.dat ist fehlerhaft" + kCheckHint);
     EXPECT_EQ(fresh.console, kBanner +
                                  "TEILN_01.datDateien fehlerhaft Endergebnisse im File "
                                  "Ergebnis.txt !\n" +
@@ -373,7 +386,8 @@ TEST_F(RunControlTest, ScoreTooLargeForAScoreCountsAsFaulty) {
   small.flightMarks = " 0 0 0  0 0 0  0 0 0";
   fresh.files[DataName(1)] = small.Text();
   fresh.files[DataName(2)] = quarters.Text();
-  EXPECT_EQ(RunControl({"g", "1"}, fresh), 0);
+  EXPECT_EQ(RunControl({"g", "1"}, fresh), 1);
+  EXPECT_EQ(fresh.errors, "q7r: TEILN_02.dat ist fehlerhaft" + kCheckHint);
   // 1E38 held in 40 bits is 9.99999999999918186E+37 to 18 digits; from 1E36
   // on a score is written in the exponent form.
   EXPECT_EQ(fresh.console,
@@ -421,10 +435,107 @@ TEST_F(RunControlTest, ConsoleLineCutsAndFillsTheTexts) {
   EXPECT_EQ(kDefaultLine.size(), 80U);  // 79 columns and the line end
 }
 
+// The exit status on every way a run can end: 2 after the usage text, 1 when
+// the run failed or is incomplete, 0 when every participant file found was
+// evaluated and every report written. A line on the error stream says why
+// exactly when the status is 1.
+TEST_F(RunControlTest, ExitStatusOnEveryOutcome) {
+  using Step = FakePlatform::Step;
+  struct Case {
+    const char* outcome;
+    std::vector<std::string> arguments;
+    int participants;
+    std::function<void(FakePlatform&)> prepare;
+    int status;
+  };
+  ParticipantText faulty = Pilot();
+  faulty.buildMarks = " 1 1,5 1";
+  const auto none = [](FakePlatform&) {};
+  const Case cases[] = {
+      {"usage text", {}, 2, none, 2},
+      {"usage text, first argument too long", {"gb", "3"}, 2, none, 2},
+      {"complete run", {"g", "3"}, 2, none, 0},
+      {"no participant file", {"g", "3"}, 0, none, 0},
+      {"gap in the numbering",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files[DataName(4)] = p.files[DataName(1)]; },
+       0},
+      {"coefficient file missing",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files.erase("koeff.dat"); },
+       1},
+      {"coefficient file faulty",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.files["koeff.dat"] = WithCrLf("Bau\n1,5\n"); },
+       1},
+      {"faulty participant file",
+       {"g", "3"},
+       2,
+       [&](FakePlatform& p) { p.files[DataName(2)] = faulty.Text(); },
+       1},
+      {"wait at the end of a file, then faulty",
+       {"g", "3"},
+       1,
+       [](FakePlatform& p) { p.files[DataName(1)].resize(200); },
+       1},
+      {"score sheet cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(1, Step::kCreate); },
+       1},
+      {"results list cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(3, Step::kCreate); },
+       1},
+      {"start list cannot be created",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kCreate); },
+       1},
+      {"disk full in a score sheet",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(1, Step::kWrite, true); },
+       1},
+      {"disk full in the start list",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kWrite, true); },
+       1},
+      {"closing a score sheet fails",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(4, Step::kClose); },
+       1},
+      // koeff.dat, TEILN_01.dat and q7r_info.txt are closed before the
+      // first score sheet: a failing close of an input is no failure.
+      {"closing the info file fails",
+       {"g", "3"},
+       2,
+       [](FakePlatform& p) { p.FailCall(3, Step::kClose); },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    FakePlatform fresh;
+    fresh.files["koeff.dat"] = kCoefficients;
+    fresh.files["q7r_info.txt"] = WithCrLf("Titel\n\nTag \n");
+    for (int n = 1; n <= c.participants; ++n) fresh.files[DataName(n)] = Pilot().Text();
+    c.prepare(fresh);
+    EXPECT_EQ(RunControl(c.arguments, fresh), c.status);
+    EXPECT_EQ(fresh.errors.empty(), c.status != 1) << fresh.errors;
+  }
+}
+
 TEST_F(RunControlTest, ScoreSheetCreateFailureEndsTheWalkAtTheNextFile) {
   AddParticipants(3);
   platform.FailCall(1, FakePlatform::Step::kCreate);
-  EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(Run({"g", "3"}), 1);
+  EXPECT_EQ(platform.errors, "q7r: TEILN_01.out konnte nicht angelegt werden: Fehler 13\n");
   // The failure is taken up by the test after opening TEILN_02.dat, which
   // then counts as missing: nothing is shown for it.
   EXPECT_EQ(platform.console, kBanner + kDefaultLine + kResultsDone + kStartListDone);
@@ -442,7 +553,9 @@ TEST_F(RunControlTest, ScoreSheetWriteFailureEndsTheWalkAtTheNextFile) {
     for (int n = 1; n <= 4; ++n) fresh.files[DataName(n)] = Pilot().Text();
     // The second block written is the whole second score sheet.
     fresh.FailCall(2, FakePlatform::Step::kWrite, shortWrite);
-    EXPECT_EQ(RunControl({"g", "3"}, fresh), 0);
+    EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
+    EXPECT_EQ(fresh.errors, "q7r: TEILN_02.out" + kNotWholly +
+                                (shortWrite ? "Datentr\xC3\xA4ger voll\n" : "Fehler 28\n"));
     const std::string second =
         "TEILN_02.dat Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";
     EXPECT_EQ(fresh.console, kBanner + kDefaultLine + second + kResultsDone + kStartListDone)
@@ -468,7 +581,10 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
     FakePlatform fresh;
     fresh.files = platform.files;
     fresh.FailCall(3, FakePlatform::Step::kWrite, shortWrite);
-    EXPECT_EQ(RunControl({"g", "3"}, fresh), 0);
+    EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
+    EXPECT_EQ(fresh.errors, "q7r: Ergebnis.txt" + kNotWholly +
+                                (shortWrite ? "Datentr\xC3\xA4ger voll\n" : "Fehler 28\n") +
+                                "q7r: TN_Liste.txt" + kLeftEmpty);
     const std::string second =
         "TEILN_02.dat Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";
     // Both confirmations are write steps and are lost.
@@ -488,7 +604,11 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
   FakePlatform fresh;
   fresh.files = platform.files;
   fresh.FailCall(3, FakePlatform::Step::kCreate);
-  EXPECT_EQ(RunControl({"g", "3"}, fresh), 0);
+  EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
+  EXPECT_EQ(fresh.errors,
+            "q7r: Ergebnis.txt konnte nicht angelegt werden: Fehler 13\n"
+            "q7r: TN_Liste.txt" +
+                kLeftEmpty);
   EXPECT_EQ(fresh.files.count("Ergebnis.txt"), 0U);
   EXPECT_EQ(fresh.files["TN_Liste.txt"], "");
   EXPECT_EQ(fresh.console.find(" Endergebnisse"), std::string::npos);
@@ -498,7 +618,10 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
 TEST_F(RunControlTest, FailureOnTheLastSheetReachesTheLists) {
   AddParticipants(99);
   platform.FailCall(99, FakePlatform::Step::kWrite);
-  EXPECT_EQ(Run({"g", "3"}), 0);
+  EXPECT_EQ(Run({"g", "3"}), 1);
+  EXPECT_EQ(platform.errors, "q7r: TEILN_99.out" + kNotWholly + "Fehler 28\n" +
+                                 "q7r: Ergebnis.txt" + kLeftEmpty + "q7r: TN_Liste.txt" +
+                                 kLeftEmpty);
   std::string lines;
   for (int n = 1; n <= 99; ++n) {
     lines += DataName(n) + " Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";

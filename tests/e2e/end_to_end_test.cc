@@ -126,10 +126,16 @@ std::set<std::string> Names(const std::map<std::string, std::string>& files) {
   return names;
 }
 
+// How a golden case's run ends: its exit status and its error stream.
+struct Ending {
+  int exitStatus = 0;
+  std::string errors;
+};
+
 // Runs one golden case whose inputs are in its input folder; the run must
 // create exactly the expected files.
 void CheckGoldenCase(const std::string& name, const std::vector<std::string>& arguments,
-                     std::string inputs = "") {
+                     const Ending& ending = {}, std::string inputs = "") {
   SCOPED_TRACE(name);
   const std::string golden = GoldenFolder(name);
   ASSERT_TRUE(fs::exists(golden + "/console.txt"));
@@ -142,17 +148,21 @@ void CheckGoldenCase(const std::string& name, const std::vector<std::string>& ar
     if (participant || file == "koeff.dat" || file == "q7r_info.txt") folder.Write(file, content);
   }
   const RunRecord run = RunIn(folder, arguments);
-  EXPECT_EQ(run.process.exitStatus, 0);
+  EXPECT_EQ(run.process.exitStatus, ending.exitStatus);
+  EXPECT_EQ(run.process.errors, ending.errors);
   EXPECT_EQ(run.process.output, ReadFile(golden + "/console.txt"));
   const std::map<std::string, std::string> expected = ReadFolder(golden + "/expected");
   EXPECT_EQ(Names(run.created), Names(expected));
   ExpectFilesMatch(expected, run);
 }
 
-TEST(EndToEndTest, NoArgumentShowsTheUsageOnly) { CheckGoldenCase("no_argument", {}); }
+const std::string kCheckHint = "; q7r-check erkl\xC3\xA4rt, was daran falsch ist\n";
+
+TEST(EndToEndTest, NoArgumentShowsTheUsageOnly) { CheckGoldenCase("no_argument", {}, {2, ""}); }
 
 TEST(EndToEndTest, MissingCoefficientFileEndsTheRun) {
-  CheckGoldenCase("koeff_missing", {"g", "3"});
+  CheckGoldenCase("koeff_missing", {"g", "3"},
+                  {1, "q7r: koeff.dat fehlt oder ist fehlerhaft" + kCheckHint});
 }
 
 // Build judging only, two rounds; participant file 01 is missing, so 02 is
@@ -165,7 +175,10 @@ TEST(EndToEndTest, FirstParticipantFileMissing) { CheckGoldenCase("first_missing
 TEST(EndToEndTest, ParticipantsUpToAGap) { CheckGoldenCase("gap", {"g", "3"}); }
 
 // Flight judging only, one round; file 02 has a mark with a decimal comma.
-TEST(EndToEndTest, FaultySecondFile) { CheckGoldenCase("faulty_second", {"f", "1"}); }
+TEST(EndToEndTest, FaultySecondFile) {
+  CheckGoldenCase("faulty_second", {"f", "1"},
+                  {1, "q7r: TEILN_02.dat ist fehlerhaft" + kCheckHint});
+}
 
 // The example competition of examples/: twelve participants, one of them
 // without build marks from judge 3, in every judging mode and with every
@@ -176,7 +189,7 @@ TEST(EndToEndTest, ExampleCompetition) {
   const std::vector<std::pair<std::string, std::string>> runs = {
       {"b", "3"}, {"f", "3"}, {"x", "3"}, {"g", "0"}, {"g", "1"}, {"g", "2"}, {"g", "3"}};
   for (const auto& [mode, rounds] : runs) {
-    CheckGoldenCase("example_" + mode + rounds, {mode, rounds}, examples);
+    CheckGoldenCase("example_" + mode + rounds, {mode, rounds}, {}, examples);
   }
 }
 
@@ -224,6 +237,7 @@ TEST(EndToEndTest, NinetyNineParticipants) {
   folder.Write("TEILN_100.dat", GeneratedParticipant(1));
   const RunRecord run = RunIn(folder, {"g", "2"});
   EXPECT_EQ(run.process.exitStatus, 0);
+  EXPECT_EQ(run.process.errors, "");
   EXPECT_EQ(run.process.output, ReadFile(golden + "/console.txt"));
   std::set<std::string> names = {"Ergebnis.txt", "TN_Liste.txt"};
   for (int n = 1; n <= 99; ++n) names.insert(SheetName(n));

@@ -330,7 +330,7 @@ TEST(HostileInputTest, NumbersTooLargeForAScoreEndTheRunAsInvalidNumbers) {
   coefficients.replace(coefficients.find("1.5"), 3, "1E4932");
   FakePlatform tooLargeCoefficient;
   tooLargeCoefficient.files = {{"koeff.dat", coefficients}, {"TEILN_01.dat", ExampleFile()}};
-  EXPECT_EQ(RunControl({"g", "3"}, tooLargeCoefficient), 0);
+  EXPECT_EQ(RunControl({"g", "3"}, tooLargeCoefficient), 1);
   EXPECT_NE(tooLargeCoefficient.console.find("\n Koeffizientendatei existiert nicht !\n"),
             std::string::npos);
   EXPECT_TRUE(tooLargeCoefficient.created.empty());
@@ -339,7 +339,7 @@ TEST(HostileInputTest, NumbersTooLargeForAScoreEndTheRunAsInvalidNumbers) {
   tooLargeMark.files = {
       {"koeff.dat", kCoefficients},
       {"TEILN_01.dat", ExampleFile("Name: Pilot Eins", "Baupunkt 1: 7 1E4931 8")}};
-  EXPECT_EQ(RunControl({"g", "3"}, tooLargeMark), 0);
+  EXPECT_EQ(RunControl({"g", "3"}, tooLargeMark), 1);
   EXPECT_NE(tooLargeMark.console.find("TEILN_01.datDateien fehlerhaft Endergebnisse"),
             std::string::npos);
   EXPECT_EQ(tooLargeMark.created, (std::vector<std::string>{"Ergebnis.txt", "TN_Liste.txt"}));

@@ -122,6 +122,13 @@ TEST(InfoFileTest, ReadFailureIsClearedAndTheRestIsEmpty) {
   }
 }
 
+TEST(InfoFileTest, CloseFailureIsClearedAndTheTextsStay) {
+  // A failure left pending here would silence the score sheet written next.
+  InfoReading reading;
+  reading.platform.FailCall(1, FakePlatform::Step::kClose);
+  EXPECT_EQ(reading.Read("Pokal\r\nNord\r\nStand\r\n"), (InfoTexts{"Pokal", "Nord", "Stand"}));
+}
+
 TEST(InfoFileTest, EveryReadingReadsTheFileAnew) {
   InfoReading reading;
   EXPECT_EQ(reading.Read("Pokal\r\nNord\r\nStand\r\n"), (InfoTexts{"Pokal", "Nord", "Stand"}));

@@ -230,12 +230,8 @@ TEST(ParticipantFileTest, TheExample) {
   ParticipantReading reading;
   EXPECT_TRUE(reading.Read(JoinLines(ExampleLines())));
   ExpectStored(reading.Get(), Example());
-  // Nothing made the reader wait. It looked for a key once for each line
-  // the two separator searches passed over (the build heading; the flight
-  // heading's two lines) and once for each label character: 8 labels of 10
-  // characters, 9 of 11 and 4 of 12.
+  // Nothing made the reader wait.
   EXPECT_EQ(reading.platform.keyWaits, 0);
-  EXPECT_EQ(reading.platform.keyLooks, 3 + 8 * 10 + 9 * 11 + 4 * 12);
 }
 
 struct Variant {
@@ -497,38 +493,38 @@ TEST(ParticipantFileTest, FaultyFiles) {
 
 // The header searches never ask for a key: a file ending in the header is
 // faulty at once.
-TEST(ParticipantFileTest, FileEndingInTheHeaderNeitherWaitsNorLooks) {
+TEST(ParticipantFileTest, FileEndingInTheHeaderDoesNotWait) {
   ParticipantReading reading;
   EXPECT_FALSE(reading.Read(ExampleCutAfter(3)));
   EXPECT_EQ(reading.platform.keyWaits, 0);
-  EXPECT_EQ(reading.platform.keyLooks, 0);
 }
 
-TEST(ParticipantFileTest, KeyPressedBeforeTheFileStopsEverySearchEarly) {
+// A key that ended the wait of an earlier file stays pressed for the rest of
+// the run (keys typed outside a wait are no presses at all).
+TEST(ParticipantFileTest, KeyPressedInAnEarlierWaitStopsEverySearchEarly) {
   {
     // The build separator search looks at the line after the noise line.
     ParticipantReading reading;
-    reading.platform.keyPressed = true;
+    reading.keyboard.KeyWaiting(true);
     EXPECT_FALSE(reading.Read(JoinLines(ExampleLines())));
     Stored want = Example();
     KeepOldBuildFrom(want, 1);
     ExpectStored(reading.Get(), want);
-    EXPECT_EQ(reading.platform.keyLooks, 1);
-    EXPECT_EQ(reading.platform.keyWaits, 0);
+    EXPECT_EQ(reading.platform.keyWaits, 1);
   }
   {
     // With the separator right after the noise line the separator is found,
     // but the label search stops after one character, and the marks start
     // with the rest of the word.
     ParticipantReading reading;
-    reading.platform.keyPressed = true;
+    reading.keyboard.KeyWaiting(true);
     EXPECT_FALSE(reading.Read(ExampleWith([](auto& lines) { Erase(lines, 6); })));
     Stored want = Example();
     KeepOldBuildFrom(want, 2);
     want.buildLabels[0] = "B";
     want.buildMarks[0] = {0, 0, 0};
     ExpectStored(reading.Get(), want);
-    EXPECT_EQ(reading.platform.keyWaits, 0);
+    EXPECT_EQ(reading.platform.keyWaits, 1);
   }
 }
 

@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <stdexcept>
+#include <string>
 
 #include "platform/input_names.h"
 
 namespace q7r {
 
-namespace {
-constexpr int kLookLimit = 1000000;
-}  // namespace
-
 std::string FakePlatform::NameOf(FileHandle handle) const {
   const auto known = open_.find(handle);
   return known == open_.end() ? std::string() : known->second.name;
+}
+
+std::map<std::string, std::string>::const_iterator FakePlatform::Find(std::string_view name) const {
+  const auto exact = files.find(std::string(name));
+  if (exact != files.end()) return exact;
+  return std::find_if(files.begin(), files.end(),
+                      [name](const auto& file) { return SameNameIgnoringCase(file.first, name); });
 }
 
 bool FakePlatform::Fails(Step step) {
@@ -28,12 +31,7 @@ int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   opened.emplace_back(name);
   log.push_back({Step::kOpen, std::string(name)});
   if (Fails(Step::kOpen)) return EACCES;
-  auto found = files.find(std::string(name));
-  if (found == files.end()) {
-    found = std::find_if(files.begin(), files.end(), [name](const auto& file) {
-      return SameNameIgnoringCase(file.first, name);
-    });
-  }
+  const auto found = Find(name);
   if (found == files.end()) return ENOENT;
   *handle = static_cast<FileHandle>(nextHandle_++);
   open_[*handle] = OpenFile{found->first, false, 0};
@@ -92,16 +90,27 @@ int FakePlatform::Close(FileHandle handle) {
   return 0;
 }
 
-bool FakePlatform::KeyPressed(bool mayBlock) {
-  if (mayBlock) {
-    ++keyWaits;
-    keyPressed = true;
-  } else if (++keyLooks > kLookLimit) {
-    // A search that keeps looking but never waits would spin for ever on a
-    // real keyboard: make it a test failure instead of a hang.
-    throw std::runtime_error("the reader looked for a key a million times without waiting");
-  }
-  return keyPressed;
+std::string FakePlatform::InputFileName(std::string_view name) {
+  const auto found = Find(name);
+  return found == files.end() ? std::string() : found->first;
+}
+
+int FakePlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  if (files.contains(std::string(name))) return EEXIST;
+  return CreateForWriting(name, handle);
+}
+
+int FakePlatform::RenameFile(std::string_view from, std::string_view to) {
+  const auto found = files.find(std::string(from));
+  if (found == files.end()) return ENOENT;
+  std::string content = std::move(found->second);
+  files.erase(found);
+  files[std::string(to)] = std::move(content);
+  return 0;
+}
+
+int FakePlatform::RemoveFile(std::string_view name) {
+  return files.erase(std::string(name)) != 0 ? 0 : ENOENT;
 }
 
 }  // namespace q7r

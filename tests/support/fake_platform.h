@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -18,11 +19,12 @@ class FakePlatform : public Platform {
 
   std::map<std::string, std::string> files;
   std::string console;
+  std::string errors;  // the error stream, each line ended by LF
   LocalTime now{2000, 3, 5, 14, 5, 9};
-  // The key is pressed before the run starts.
-  bool keyPressed = false;
-  int keyWaits = 0;           // how often the run waited for a key
-  int keyLooks = 0;           // how often it looked without waiting
+  // A wait for a key ends at once, as a key had come then.
+  int keyWaits = 0;  // how often the run waited for a key
+  std::vector<std::string> waitHints;
+  std::vector<std::string> inputNames;
   std::size_t blockSize = 7;  // small blocks exercise the block edges
 
   // Makes the n-th call (counting from 1) of the I/O steps fail; with
@@ -47,9 +49,9 @@ class FakePlatform : public Platform {
   std::vector<std::string> opened;   // every name asked for reading, in order
   std::vector<std::string> created;  // names of every file created, in order
 
+  void SetInputNames(std::vector<std::string> names) override { inputNames = std::move(names); }
   // A name is found as the real platform finds it: the exact name, else the
   // first name in byte order that matches it without regard to ASCII case.
-
   int OpenForReading(std::string_view name, FileHandle* handle) override;
   int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                 std::size_t* received) override;
@@ -57,9 +59,23 @@ class FakePlatform : public Platform {
   int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
+  // "Fehler " and the code.
+  std::string DescribeFailure(int code) override { return "Fehler " + std::to_string(code); }
+  // The name OpenForReading finds, as above.
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override { console.append(text); }
+  void WriteErrorLine(std::string_view line) override {
+    errors.append(line);
+    errors += '\n';
+  }
   LocalTime Now() override { return now; }
-  bool KeyPressed(bool mayBlock) override;
+  void WaitForKey(std::string_view hint) override {
+    ++keyWaits;
+    waitHints.emplace_back(hint);
+  }
 
   // How many files are open at this moment.
   int openFiles() const { return static_cast<int>(open_.size()); }
@@ -71,6 +87,7 @@ class FakePlatform : public Platform {
     std::size_t position = 0;
   };
   bool Fails(Step step);
+  std::map<std::string, std::string>::const_iterator Find(std::string_view name) const;
   std::string NameOf(FileHandle handle) const;  // "" for a handle that is not open
 
   std::map<FileHandle, OpenFile> open_;

@@ -33,4 +33,15 @@ std::vector<std::string> ParticipantText::Lines() const {
 
 std::string ParticipantText::Text() const { return JoinLines(Lines()); }
 
+ParticipantText EveryMarkOne() {
+  ParticipantText p;
+  p.club = "MFV";
+  p.model = "Hochdecker";
+  p.buildHeading = {"1. Baubewertung", "------"};
+  p.buildMarks = " 1 1 1";
+  p.flightHeading = {"------"};
+  p.flightMarks = " 1 1 1 1 1 1 1 1 1";
+  return p;
+}
+
 }  // namespace q7r::testing

@@ -48,6 +48,11 @@ struct ParticipantText {
   std::string Text() const;
 };
 
+// The short layout, every mark 1: club "MFV", model "Hochdecker", each
+// heading a line of dashes after "1. Baubewertung". With every coefficient
+// and both factors 1 the build score is 24 and every round scores 39.
+ParticipantText EveryMarkOne();
+
 }  // namespace q7r::testing
 
 #endif  // Q7R_TESTS_SUPPORT_PARTICIPANT_TEXT_H_

@@ -42,6 +42,7 @@ enum class StandardInput {
 enum class StandardOutput {
   kPipe,             // read by the test, which gets the text
   kPipeClosedEarly,  // a pipe that nobody reads: every write meets a closed pipe
+  kSlowPipe,         // a non-blocking pipe of one page, read only after a pause
   kFullDevice,       // a device on which every write fails as on a full disk
   kClosed,           // no standard output at all
 };
@@ -54,14 +55,18 @@ struct ProcessResult {
   int exitStatus = -1;    // -1 when the process did not exit normally
   int signal = 0;         // the signal that ended it, if one did
   bool timedOut = false;  // it was still running after 30 seconds and was killed
-  std::string output;     // everything written to standard output, with kPipe
+  std::string output;     // everything written to standard output, with a read pipe
+  std::string errors;     // everything written to standard error
 };
 
-// Runs the program with these arguments in the folder, as a shell would
-// start it (SIGPIPE not ignored), with its standard streams as given, and
-// waits for it.
+// Runs q7r with these arguments in the folder, as a shell would start it
+// (SIGPIPE not ignored), with standard input and output as given and
+// standard error collected apart, and waits for it.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                          Streams streams = {});
+// The same for another program of the project, such as q7r-check.
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments, Streams streams = {});
 
 }  // namespace q7r::testing
 

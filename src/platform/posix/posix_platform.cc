@@ -7,10 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "platform/input_names.h"
 
@@ -18,24 +23,20 @@ namespace q7r {
 
 namespace {
 
-// The terminal as it was found; restored on every way out of the program.
-struct termios savedTerminal;
-volatile std::sig_atomic_t terminalChanged = 0;
-
-void RestoreTerminal() {
-  if (terminalChanged != 0) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    terminalChanged = 0;
-  }
-}
-
-void RestoreTerminalAndDie(int signal) {
-  RestoreTerminal();
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
+// Failure codes of this platform's own refusals to create a report; they
+// lie far above the system's error numbers.
+constexpr int kNotAnOrdinaryFile = 1001;
+constexpr int kLeadsToAnInput = 1002;
 
 int LastError() { return errno != 0 ? errno : EIO; }
+
+// The name with its ASCII letters in lower case: names that match without
+// regard to case fold alike.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& ch : folded) ch = FoldNameCase(ch);
+  return folded;
+}
 
 // A missing exact name falls back to the first name in byte order that
 // matches it without regard to ASCII case.
@@ -73,11 +74,211 @@ int OpenExisting(const std::string& name, FileHandle* handle) {
   return 0;
 }
 
-std::int64_t MonotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+// Writes all of the text to a standard stream. A stream that cannot take
+// it at once (a non-blocking pipe that is full) is waited for; one that
+// cannot take it at all (a closed pipe, a full disk) loses the rest.
+// Returns how many bytes went out.
+std::size_t WriteAll(int stream, std::string_view text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t count = write(stream, text.data() + done, text.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd drained{stream, POLLOUT, 0};
+      const int ready = poll(&drained, 1, -1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready > 0 && (drained.revents & POLLOUT) != 0) continue;
+    }
+    break;
+  }
+  return done;
 }
+
+// Whether both streams lead to the same place: the same terminal, or the
+// same pipe or file (as after 2>&1).
+bool SameDestination(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  if (fstat(a, &first) != 0 || fstat(b, &second) != 0) return false;
+  if (S_ISCHR(first.st_mode) && S_ISCHR(second.st_mode)) return first.st_rdev == second.st_rdev;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// ---------------------------------------------------------------------------
+// The key wait on a terminal. The terminal is the run's only while a wait
+// lasts: single-key mode without echo is set when the wait starts and the
+// mode found then is put back when it ends, and only if the terminal still
+// has the mode the wait set, so a mode that another program (a pager in the
+// same pipeline) set meanwhile is never overwritten. The signals that could
+// interrupt the wait are blocked outside the one system call that waits, so
+// that their handlers only set flags, and the wait acts on them in order.
+
+volatile std::sig_atomic_t stopAsked = 0;     // Ctrl-Z
+volatile std::sig_atomic_t continued = 0;     // continued after a stop
+volatile std::sig_atomic_t endingSignal = 0;  // a signal that ends the run
+
+void CatchStop(int /*signal*/) { stopAsked = 1; }
+void CatchContinue(int /*signal*/) { continued = 1; }
+void CatchEnding(int signal) { endingSignal = signal; }
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A run in the background of its own terminal can get no key. A terminal
+// that is not the controlling one has no background.
+bool InBackground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground != -1 && foreground != getpgrp();
+}
+
+class KeyWait {
+ public:
+  // Blocks the signals the wait acts on and catches those of them that the
+  // program did not inherit as ignored: an ignored signal stays ignored.
+  KeyWait() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : kEndingSignals) sigaddset(&blocked, signal);
+    sigaddset(&blocked, SIGTSTP);
+    sigaddset(&blocked, SIGCONT);
+    // Putting back the terminal's mode after being sent to the background
+    // must not stop the run: a blocked SIGTTOU lets the change through.
+    sigaddset(&blocked, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &blocked, &outside_);
+    stopAsked = 0;
+    continued = 0;
+    endingSignal = 0;
+    for (const int signal : kEndingSignals) Catch(signal, CatchEnding);
+    Catch(SIGTSTP, CatchStop);
+    Catch(SIGCONT, CatchContinue);
+  }
+  ~KeyWait() {
+    for (auto& [signal, previous] : previous_) sigaction(signal, &previous, nullptr);
+    sigprocmask(SIG_SETMASK, &outside_, nullptr);
+  }
+  KeyWait(const KeyWait&) = delete;
+  KeyWait& operator=(const KeyWait&) = delete;
+
+  // Returns when a key was taken, or when no key can come any more.
+  void Run(PosixPlatform& platform, std::string_view hint) {
+    bool hinted = false;
+    for (;;) {
+      if (InBackground() || !EnterSingleKeyMode()) return;
+      if (!hinted) platform.WriteErrorLine(hint);
+      hinted = true;
+      const bool key = AwaitKey();
+      LeaveSingleKeyMode();
+      if (endingSignal != 0) EndAs(endingSignal);
+      if (key) return;
+      if (stopAsked != 0) Stop();
+      // Continued (after our own stop or another one): the loop looks anew
+      // whether the run is in the foreground and takes the terminal's mode
+      // as it is now.
+      stopAsked = 0;
+      continued = 0;
+    }
+  }
+
+ private:
+  void Catch(int signal, void (*handler)(int)) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: the wait must see the signal
+    if (sigaction(signal, &action, nullptr) == 0) previous_[signal] = previous;
+  }
+
+  // Input typed before the wait started is discarded with the change.
+  bool EnterSingleKeyMode() {
+    if (tcgetattr(STDIN_FILENO, &found_) != 0) return false;
+    termios singleKey = found_;
+    singleKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    singleKey.c_cc[VMIN] = 1;
+    singleKey.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &singleKey) != 0) return false;
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    // The mode as the terminal took it, to recognise it later.
+    if (tcgetattr(STDIN_FILENO, &set_) != 0) set_ = singleKey;
+    return true;
+  }
+
+  void LeaveSingleKeyMode() {
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) == 0 && SameMode(now, set_)) {
+      tcsetattr(STDIN_FILENO, TCSANOW, &found_);
+    }
+  }
+
+  // Sleeps until a key comes or a signal arrives; true when a key was
+  // taken, or when the terminal can bring none any more (it hung up).
+  bool AwaitKey() {
+    for (;;) {
+      pollfd keyboard{STDIN_FILENO, POLLIN, 0};
+      const int ready = ppoll(&keyboard, 1, nullptr, &outside_);
+      if (ready < 0) {
+        if (errno != EINTR) return true;
+        if (endingSignal != 0 || stopAsked != 0 || continued != 0) return false;
+        continue;
+      }
+      if ((keyboard.revents & POLLIN) == 0) return true;
+      // One read takes the whole key, also one that sends several bytes.
+      char key[64];
+      const ssize_t count = read(STDIN_FILENO, key, sizeof key);
+      if (count < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      return true;
+    }
+  }
+
+  // Stops as Ctrl-Z would have stopped the program; returns when continued.
+  static void Stop() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    raise(SIGTSTP);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    // The SIGCONT that ended the stop is taken here; the loop looks at the
+    // terminal anew anyway.
+    sigset_t resume;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGCONT);
+    const timespec now{};
+    sigtimedwait(&resume, nullptr, &now);
+  }
+
+  // Ends the program as the signal would have, the terminal already put
+  // back.
+  [[noreturn]] static void EndAs(int signal) {
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, signal);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
+    _exit(128 + signal);
+  }
+
+  sigset_t outside_{};
+  std::map<int, struct sigaction> previous_;
+  termios found_{};
+  termios set_{};
+};
 
 }  // namespace
 
@@ -92,26 +293,12 @@ PosixPlatform::PosixPlatform() {
       if (placeholder >= 0 && placeholder != stream) close(placeholder);
     }
   }
-  // A run in the background of its own terminal may not change the
-  // terminal's settings (it would be stopped); a terminal that is not the
-  // controlling one, or the foreground's own, may.
-  const bool terminal = isatty(STDIN_FILENO) != 0;
-  const pid_t foreground = terminal ? tcgetpgrp(STDIN_FILENO) : -1;
-  const bool mayChange = foreground == getpgrp() || (foreground == -1 && errno == ENOTTY);
-  if (terminal && mayChange && tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
-    keyboardIsTerminal_ = true;
-    struct termios singleKey = savedTerminal;
-    singleKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    singleKey.c_cc[VMIN] = 1;
-    singleKey.c_cc[VTIME] = 0;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      std::signal(signal, RestoreTerminalAndDie);
-    }
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &singleKey) == 0) terminalChanged = 1;
-  }
 }
 
-PosixPlatform::~PosixPlatform() { RestoreTerminal(); }
+void PosixPlatform::SetInputNames(std::vector<std::string> names) {
+  inputNames_ = std::move(names);
+  inputFilesFound_ = false;
+}
 
 int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   const std::string exact(name);
@@ -135,10 +322,72 @@ int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capaci
   }
 }
 
+// Each input name stands for the entry OpenForReading would open: the exact
+// name when it exists, else the first in byte order that matches it without
+// regard to case. The identities of those files are taken once, when the
+// first report is created: the run never changes an input, and looking them
+// all up again for every report would cost more than writing it.
+void PosixPlatform::FindInputFiles() {
+  std::map<std::string, std::pair<std::string, std::string>> inputs;  // folded -> exact, found
+  for (const std::string& name : inputNames_) inputs.emplace(Folded(name), std::pair(name, ""));
+  if (DIR* directory = opendir(".")) {
+    while (const dirent* entry = readdir(directory)) {
+      const std::string_view candidate(entry->d_name);
+      const auto match = inputs.find(Folded(candidate));
+      if (match == inputs.end()) continue;
+      const std::string& exact = match->second.first;
+      std::string& found = match->second.second;
+      if (found == exact) continue;
+      if (candidate == exact || found.empty() || candidate < found) found.assign(candidate);
+    }
+    closedir(directory);
+  }
+  inputFiles_.clear();
+  for (const auto& [folded, names] : inputs) {
+    struct stat file {};
+    if (!names.second.empty() && stat(names.second.c_str(), &file) == 0) {
+      inputFiles_.emplace_back(file.st_dev, file.st_ino);
+    }
+  }
+  inputFilesFound_ = true;
+}
+
+bool PosixPlatform::IsInputFile(const struct stat& object) {
+  if (!inputFilesFound_) FindInputFiles();
+  return std::ranges::any_of(inputFiles_, [&object](const auto& file) {
+    return file.first == object.st_dev && file.second == object.st_ino;
+  });
+}
+
+// The object under the name is opened before anything is emptied, and it is
+// emptied only when the opened object has turned out to be an ordinary file
+// that is none of the inputs: a check on the name alone could be outrun by a
+// change of the name in between. Opening does not wait (a named pipe
+// without a reader) and does not make a terminal the controlling one.
 int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
   const std::string path(name);
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  // A device is not even opened: opening some has effects of its own.
+  struct stat existing {};
+  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    return S_ISDIR(existing.st_mode) ? EISDIR : kNotAnOrdinaryFile;
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return LastError();
+  struct stat object {};
+  int refusal = 0;
+  if (fstat(fd, &object) != 0) {
+    refusal = LastError();
+  } else if (!S_ISREG(object.st_mode)) {
+    refusal = kNotAnOrdinaryFile;
+  } else if (IsInputFile(object)) {
+    refusal = kLeadsToAnInput;
+  } else if (ftruncate(fd, 0) != 0) {
+    refusal = LastError();
+  }
+  if (refusal != 0) {
+    close(fd);
+    return refusal;
+  }
   *handle = HandleOf(fd);
   return 0;
 }
@@ -162,14 +411,83 @@ int PosixPlatform::Close(FileHandle handle) {
   return close(DescriptorOf(handle)) == 0 ? 0 : LastError();
 }
 
-void PosixPlatform::WriteConsoleText(std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t count = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
-    done += static_cast<std::size_t>(count);
+std::string PosixPlatform::DescribeFailure(int code) {
+  switch (code) {
+    case kNotAnOrdinaryFile:
+      return "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
+    case kLeadsToAnInput:
+      return "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+    case ENOSPC:
+      return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+    case EDQUOT:
+      return "Speicherkontingent ersch\xC3\xB6pft";
+    case EFBIG:
+      return "Datei zu gro\xC3\x9F";
+    case EACCES:
+    case EPERM:
+      return "Zugriff verweigert";
+    case EROFS:
+      return "Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+    case EISDIR:
+      return "ist ein Verzeichnis";
+    case ENOENT:
+    case ENOTDIR:
+      return "Pfad nicht gefunden";
+    case ELOOP:
+      return "zu viele symbolische Verweise";
+    case ENAMETOOLONG:
+      return "Name zu lang";
+    case EMFILE:
+    case ENFILE:
+      return "zu viele offene Dateien";
+    case ETXTBSY:
+      return "Datei wird gerade ausgef\xC3\xBChrt";
+    case EIO:
+      return "Ein-/Ausgabefehler des Ger\xC3\xA4ts";
+    default:
+      return "Systemfehler " + std::to_string(code) + " (" + std::strerror(code) + ")";
   }
+}
+
+std::string PosixPlatform::InputFileName(std::string_view name) {
+  std::string exact(name);
+  struct stat info {};
+  if (lstat(exact.c_str(), &info) == 0) return exact;
+  return FindIgnoringCase(name);
+}
+
+int PosixPlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
+  const std::string path(name);
+  // O_EXCL fails on anything already there, a dangling link included.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
+  if (fd < 0) return LastError();
+  *handle = HandleOf(fd);
+  return 0;
+}
+
+int PosixPlatform::RenameFile(std::string_view from, std::string_view to) {
+  return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : LastError();
+}
+
+int PosixPlatform::RemoveFile(std::string_view name) {
+  return unlink(std::string(name).c_str()) == 0 ? 0 : LastError();
+}
+
+void PosixPlatform::WriteConsoleText(std::string_view text) {
+  const std::size_t done = WriteAll(STDOUT_FILENO, text);
+  if (done > 0) consoleMidLine_ = text[done - 1] != '\n';
+}
+
+void PosixPlatform::WriteErrorLine(std::string_view line) {
+  std::string text;
+  // Where the console goes to the same place and stands in the middle of a
+  // line (a file name waiting for its outcome), the line starts on a line
+  // of its own; the console's own text stays as it is.
+  if (consoleMidLine_ && SameDestination(STDOUT_FILENO, STDERR_FILENO)) text += '\n';
+  text.append(line);
+  text += '\n';
+  WriteAll(STDERR_FILENO, text);
 }
 
 LocalTime PosixPlatform::Now() {
@@ -180,25 +498,12 @@ LocalTime PosixPlatform::Now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-bool PosixPlatform::KeyPressed(bool mayBlock) {
-  // Where standard input is no terminal no key can come: a wait ends at once
-  // as if a key had been pressed then.
-  if (!keyboardIsTerminal_) return mayBlock;
-  if (!mayBlock) {
-    // The reader asks after every label character; a key press needs no
-    // answer faster than a millisecond, so the terminal is looked at no more
-    // often than that.
-    const std::int64_t now = MonotonicNanoseconds();
-    if (now - lastLookNanoseconds_ < 1000000) return false;
-    lastLookNanoseconds_ = now;
-  }
-  pollfd keyboard{STDIN_FILENO, POLLIN, 0};
-  for (;;) {
-    const int ready = poll(&keyboard, 1, mayBlock ? -1 : 0);
-    if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) return mayBlock;
-  }
+// Where standard input is no terminal no key can come: the wait ends at once
+// as if a key had been pressed then.
+void PosixPlatform::WaitForKey(std::string_view hint) {
+  if (isatty(STDIN_FILENO) == 0) return;
+  KeyWait wait;
+  wait.Run(*this, hint);
 }
 
 }  // namespace q7r

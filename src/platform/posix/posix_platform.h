@@ -1,9 +1,14 @@
 // The platform on POSIX systems: files in the working directory, standard
-// output as the console, the local clock, and standard input as the keyboard.
+// output as the console, standard error for the lines beside it, the local
+// clock, and standard input as the keyboard.
 #ifndef Q7R_PLATFORM_POSIX_POSIX_PLATFORM_H_
 #define Q7R_PLATFORM_POSIX_POSIX_PLATFORM_H_
 
-#include <cstdint>
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -11,13 +16,15 @@ namespace q7r {
 
 class PosixPlatform : public Platform {
  public:
-  // Puts a terminal on standard input into single-key mode without echo;
-  // the destructor, and a terminating signal, restore it as it was found.
+  // Makes sure that a closed pipe on the console cannot end the run and
+  // that no file of the run gets the number of a closed standard stream.
+  // The terminal is not touched here: it belongs to the run only while a
+  // key wait lasts.
   PosixPlatform();
-  ~PosixPlatform() override;
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
 
+  void SetInputNames(std::vector<std::string> names) override;
   int OpenForReading(std::string_view name, FileHandle* handle) override;
   int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                 std::size_t* received) override;
@@ -25,13 +32,27 @@ class PosixPlatform : public Platform {
   int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                  std::size_t* written) override;
   int Close(FileHandle handle) override;
+  std::string DescribeFailure(int code) override;
+  std::string InputFileName(std::string_view name) override;
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
+  int RenameFile(std::string_view from, std::string_view to) override;
+  int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override;
+  void WriteErrorLine(std::string_view line) override;
   LocalTime Now() override;
-  bool KeyPressed(bool mayBlock) override;
+  void WaitForKey(std::string_view hint) override;
 
  private:
-  bool keyboardIsTerminal_ = false;
-  std::int64_t lastLookNanoseconds_ = 0;
+  // Whether the object opened under a report name is one of the input
+  // files.
+  bool IsInputFile(const struct stat& object);
+  void FindInputFiles();
+
+  std::vector<std::string> inputNames_;
+  // The device and inode of every input file found.
+  std::vector<std::pair<dev_t, ino_t>> inputFiles_;
+  bool inputFilesFound_ = false;
+  bool consoleMidLine_ = false;  // the console's last text did not end a line
 };
 
 }  // namespace q7r

@@ -1,10 +1,11 @@
 // Whole runs of the program as a process when the operating system gets in
-// the way: a report name taken by a directory, a report that lands on a
-// full disk, an input name that is a directory, a console nobody reads, and
-// standard input or output closed. Each run must exit normally with status
-// 0 and end the way a run on a suitably changed folder ends: a file that
-// cannot be opened is a missing file, and a report that cannot be written
-// leaves its failure pending for the next step that tests it.
+// the way: a report name taken by a directory, a device, a named pipe or a
+// link to an input, a report that cannot grow, an input name that is a
+// directory, a console nobody reads, and standard input or output closed.
+// Each run must exit normally, with status 1 when a report could not be
+// written, and end the way a run on a suitably changed folder ends: a file
+// that cannot be opened is a missing file, and a report that cannot be
+// written leaves its failure pending for the next step that tests it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -124,7 +125,11 @@ TEST(OsFailureTest, ResultsListNameTakenByADirectory) {
   fs::create_directory(folder.path() + "/Ergebnis.txt");
   const RunOutcome run = RunIn(folder);
   const RunOutcome reference = ReferenceRun(3);
-  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.exitStatus, 1);
+  EXPECT_EQ(run.result.errors,
+            "q7r: Ergebnis.txt konnte nicht angelegt werden: ist ein Verzeichnis\n"
+            "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das "
+            "Schreiben\n");
   EXPECT_EQ(run.result.output, Without(Without(reference.result.output, kResultsConfirmation),
                                        kStartListConfirmation));
   EXPECT_TRUE(fs::is_directory(folder.path() + "/Ergebnis.txt"));
@@ -135,21 +140,129 @@ TEST(OsFailureTest, ResultsListNameTakenByADirectory) {
   EXPECT_EQ(run.reports, expected);
 }
 
-TEST(OsFailureTest, ScoreSheetOnAFullDisk) {
-  // TEILN_01.out leads to /dev/full: the sheet's write fails, the failure is
-  // taken up when file 02 is opened, and file 02 then counts as missing.
+TEST(OsFailureTest, ScoreSheetNameLinkedToADevice) {
+  // TEILN_01.out leads to /dev/full: a device is no report, so the sheet
+  // cannot be created; the failure is taken up when file 02 is opened, and
+  // file 02 then counts as missing.
   ScratchFolder folder;
   WriteCompetition(folder);
   fs::create_symlink("/dev/full", folder.path() + "/TEILN_01.out");
   const RunOutcome run = RunIn(folder);
   const RunOutcome reference = ReferenceRun(1);
-  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.exitStatus, 1);
+  EXPECT_EQ(run.result.errors,
+            "q7r: TEILN_01.out konnte nicht angelegt werden: keine gew\xC3\xB6hnliche Datei "
+            "(eine benannte Pipe oder ein Ger\xC3\xA4t)\n");
   EXPECT_EQ(run.result.output, reference.result.output);
   EXPECT_TRUE(fs::is_symlink(folder.path() + "/TEILN_01.out"));
   EXPECT_FALSE(folder.Exists("TEILN_02.out"));
   std::map<std::string, std::string> expected = reference.reports;
   expected.erase("TEILN_01.out");  // a link to a device, not a regular file
   EXPECT_EQ(run.reports, expected);
+}
+
+// The input files of a folder (the participant files and the info file),
+// as they stand.
+std::map<std::string, std::string> Inputs(const ScratchFolder& folder) {
+  std::map<std::string, std::string> inputs;
+  for (const auto& [name, content] : folder.Contents()) {
+    if (name.find(".dat") != std::string::npos || name == "q7r_info.txt") inputs[name] = content;
+  }
+  return inputs;
+}
+
+TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
+  // Under each report name a named pipe nobody reads (opening it for
+  // writing would wait for ever), a symbolic link to a participant file
+  // still to be read, or a hard link to the coefficient file. None of them
+  // is written: the create fails as for a directory, the inputs stay as
+  // they are, and the run ends at once with status 1.
+  const std::string notOrdinary =
+      "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
+  const std::string leadsToAnInput =
+      "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+  const std::string leftEmpty =
+      "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das Schreiben\n";
+  const RunOutcome one = ReferenceRun(1);
+  const RunOutcome all = ReferenceRun(3);
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string& folder, const std::string& name)> make;
+    const std::string& reason;
+  };
+  const Kind kinds[] = {
+      {"named pipe",
+       [](const std::string& folder, const std::string& name) {
+         ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0644), 0);
+       },
+       notOrdinary},
+      {"symbolic link to TEILN_03.dat",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_symlink("TEILN_03.dat", folder + "/" + name);
+       },
+       leadsToAnInput},
+      {"hard link to koeff.dat",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_hard_link(folder + "/koeff.dat", folder + "/" + name);
+       },
+       leadsToAnInput},
+  };
+  for (const char* name : {"TEILN_01.out", "Ergebnis.txt", "TN_Liste.txt"}) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(name) + " as " + kind.what);
+      ScratchFolder folder;
+      WriteCompetition(folder);
+      kind.make(folder.path(), name);
+      const auto inputs = Inputs(folder);
+      const std::string coefficients = folder.Read("koeff.dat");
+      const RunOutcome run = RunIn(folder);
+      ASSERT_EQ(run.result.exitStatus, 1) << run.result.output;  // -1 after a hang
+      EXPECT_EQ(Inputs(folder), inputs);
+      EXPECT_EQ(folder.Read("koeff.dat"), coefficients);
+      // What stands under the name is still there as it was.
+      const auto kept = fs::symlink_status(folder.path() + "/" + name).type();
+      EXPECT_TRUE(kept == fs::file_type::fifo || kept == fs::file_type::symlink ||
+                  fs::hard_link_count(folder.path() + "/" + name) == 2);
+      std::map<std::string, std::string> reports = run.reports;
+      reports.erase(name);
+      std::map<std::string, std::string> expected;
+      std::string console;
+      std::string errors =
+          "q7r: " + std::string(name) + " konnte nicht angelegt werden: " + kind.reason + "\n";
+      if (std::string(name) == "TEILN_01.out") {
+        // The failure ends the walk at file 02, as if it were missing.
+        console = one.result.output;
+        expected = one.reports;
+      } else if (std::string(name) == "Ergebnis.txt") {
+        // Pending from then on: no confirmation, and an empty start list.
+        console = Without(Without(all.result.output, kResultsConfirmation), kStartListConfirmation);
+        expected = all.reports;
+        expected["TN_Liste.txt"] = "";
+        errors += leftEmpty;
+      } else {
+        console = Without(all.result.output, kStartListConfirmation);
+        expected = all.reports;
+      }
+      expected.erase(name);
+      EXPECT_EQ(run.result.output, console);
+      EXPECT_EQ(run.result.errors, errors);
+      EXPECT_EQ(reports, expected);
+    }
+  }
+}
+
+TEST(OsFailureTest, SymbolicLinkToAnotherFileIsWrittenThrough) {
+  ScratchFolder folder;
+  WriteCompetition(folder);
+  folder.Write("Liste_alt.txt", "alt");
+  fs::create_symlink("Liste_alt.txt", folder.path() + "/TN_Liste.txt");
+  const RunOutcome run = RunIn(folder);
+  const RunOutcome reference = ReferenceRun(3);
+  EXPECT_EQ(run.result.exitStatus, 0);
+  EXPECT_EQ(run.result.errors, "");
+  EXPECT_EQ(run.result.output, reference.result.output);
+  EXPECT_TRUE(fs::is_symlink(folder.path() + "/TN_Liste.txt"));
+  EXPECT_EQ(WithoutClock(folder.Read("Liste_alt.txt")), reference.reports.at("TN_Liste.txt"));
 }
 
 TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
@@ -175,7 +288,9 @@ TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
     fs::create_directory(taken);
     const RunOutcome run = RunIn(folder);
     const RunOutcome reference = ReferenceRun(c.participants, c.withInfo, c.withCoefficients);
-    EXPECT_EQ(run.result.exitStatus, 0);
+    EXPECT_EQ(run.result.exitStatus, c.withCoefficients ? 0 : 1);
+    EXPECT_EQ(run.result.exitStatus, reference.result.exitStatus);
+    EXPECT_EQ(run.result.errors, reference.result.errors);
     EXPECT_EQ(run.result.output, reference.result.output);
     EXPECT_EQ(run.reports, reference.reports);
     EXPECT_TRUE(fs::is_directory(taken));
@@ -238,8 +353,8 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
   WriteCompetition(referenceFolder);
   referenceFolder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
   const RunOutcome reference = RunIn(referenceFolder);
-  ASSERT_EQ(reference.result.exitStatus, 0);
-  ASSERT_EQ(reference.reports.size(), 4U);  // sheets 01 and 02, the two lists
+  ASSERT_EQ(reference.result.exitStatus, 1);  // file 03 is faulty
+  ASSERT_EQ(reference.reports.size(), 4U);    // sheets 01 and 02, the two lists
   ASSERT_NE(reference.result.output.find("TEILN_03.datDateien fehlerhaft"), std::string::npos);
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.input) * 10 + static_cast<int>(c.output));
@@ -248,7 +363,7 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
     folder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
     const ProcessResult process = RunProgram(folder.path(), {"g", "3"}, {c.input, c.output});
     EXPECT_EQ(process.signal, 0);
-    EXPECT_EQ(process.exitStatus, 0);
+    EXPECT_EQ(process.exitStatus, 1);
     if (c.output == StandardOutput::kPipe) {
       EXPECT_EQ(process.output, reference.result.output);
     }

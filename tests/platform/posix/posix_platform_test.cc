@@ -21,6 +21,7 @@ namespace q7r {
 namespace {
 
 namespace fs = std::filesystem;
+using q7r::testing::EveryMarkOne;
 using q7r::testing::ParticipantText;
 using q7r::testing::ProcessResult;
 using q7r::testing::RunProgram;
@@ -41,15 +42,9 @@ const std::string kCoefficients = WithCrLf(
 
 // Every mark 1: build score 24, flight score 39 in every round.
 std::string Participant(const std::string& name) {
-  ParticipantText p;
+  ParticipantText p = EveryMarkOne();
   p.name = name;
-  p.club = "MFV";
   p.startNumber = "1";
-  p.model = "Hochdecker";
-  p.buildHeading = {"1. Baubewertung", "------"};
-  p.buildMarks = " 1 1 1";
-  p.flightHeading = {"------"};
-  p.flightMarks = " 1 1 1 1 1 1 1 1 1";
   return p.Text();
 }
 
@@ -64,12 +59,13 @@ bool EndedWithZero(const ProcessResult& outcome) {
 }
 
 std::string CaseRun(const std::vector<std::pair<std::string, std::string>>& files,
-                    const std::vector<std::string>& folders = {}) {
+                    const std::vector<std::string>& folders = {}, int exitStatus = 0) {
   ScratchFolder folder;
   for (const auto& [name, content] : files) folder.Write(name, content);
   for (const std::string& name : folders) fs::create_directory(folder.path() + "/" + name);
   const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
-  EXPECT_TRUE(EndedWithZero(outcome));
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, exitStatus);
   return outcome.output;
 }
 
@@ -102,7 +98,7 @@ TEST(PosixPlatformTest, DirectoryUnderAnInputNameCannotBeOpened) {
                      {"teiln_02.dat", Participant("Zwei")}},
                     {"TEILN_02.DAT"}),
             kBanner + ConsoleLine("TEILN_01.dat", "Eins") + kConfirmations);
-  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}),
+  EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}, 1),
             kBanner + " Koeffizientendatei existiert nicht !\n");
 }
 
@@ -238,6 +234,25 @@ TEST(PosixPlatformTest, ConsoleThatCannotBeWrittenLosesOnlyItsText) {
     EXPECT_TRUE(EndedWithZero(outcome));
     EXPECT_EQ(ReportsWithoutDate(folder), expected);
   }
+}
+
+TEST(PosixPlatformTest, NonBlockingConsoleThatIsFullLosesNothing) {
+  // Standard output is a non-blocking pipe of one page that is read slowly:
+  // a write that finds it full must wait for room instead of dropping text.
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  for (int n = 1; n <= 60; ++n) {
+    folder.Write(std::string("TEILN_") + (n < 10 ? "0" : "") + std::to_string(n) + ".dat",
+                 Participant("Pilot"));
+  }
+  const ProcessResult reference = RunProgram(folder.path(), {"g", "3"});
+  ASSERT_TRUE(EndedWithZero(reference));
+  ASSERT_GT(reference.output.size(), 4096U);
+
+  const ProcessResult slow =
+      RunProgram(folder.path(), {"g", "3"}, {StandardInput::kDevNull, StandardOutput::kSlowPipe});
+  EXPECT_TRUE(EndedWithZero(slow));
+  EXPECT_EQ(slow.output, reference.output);
 }
 
 }  // namespace

@@ -85,16 +85,20 @@ namespace {
 // test instead of stalling the whole suite.
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 
+bool ReadsOutput(StandardOutput output) {
+  return output == StandardOutput::kPipe || output == StandardOutput::kSlowPipe;
+}
+
 // In the child: the standard streams as asked, then the program.
-[[noreturn]] void StartProgram(const std::string& folder, std::vector<std::string> arguments,
-                               Streams streams, const int (&pipeFds)[2]) {
+[[noreturn]] void StartProgram(const std::string& binary, const std::string& folder,
+                               std::vector<std::string> arguments, Streams streams,
+                               const int (&outputFds)[2], const int (&errorFds)[2]) {
   signal(SIGPIPE, SIG_DFL);
   switch (streams.output) {
     case StandardOutput::kPipe:
     case StandardOutput::kPipeClosedEarly:
-      dup2(pipeFds[1], STDOUT_FILENO);
-      close(pipeFds[1]);
-      if (pipeFds[0] >= 0) close(pipeFds[0]);
+    case StandardOutput::kSlowPipe:
+      dup2(outputFds[1], STDOUT_FILENO);
       break;
     case StandardOutput::kFullDevice:
       dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
@@ -103,6 +107,10 @@ constexpr auto kTimeLimit = std::chrono::seconds(30);
       close(STDOUT_FILENO);
       break;
   }
+  dup2(errorFds[1], STDERR_FILENO);
+  for (const int fd : {outputFds[0], outputFds[1], errorFds[0], errorFds[1]}) {
+    if (fd > STDERR_FILENO) close(fd);
+  }
   if (streams.input == StandardInput::kClosed) {
     close(STDIN_FILENO);
   } else {
@@ -110,14 +118,15 @@ constexpr auto kTimeLimit = std::chrono::seconds(30);
     dup2(devNull, STDIN_FILENO);
     if (devNull != STDIN_FILENO) close(devNull);
   }
-  ExecProgram(folder, std::move(arguments));
+  ExecProgram(binary, folder, std::move(arguments));
 }
 
 }  // namespace
 
-void ExecProgram(const std::string& folder, std::vector<std::string> arguments) {
+void ExecProgram(const std::string& binary, const std::string& folder,
+                 std::vector<std::string> arguments) {
   if (chdir(folder.c_str()) != 0) _exit(127);
-  std::string program = Q7R_BINARY;
+  std::string program = binary;
   std::vector<char*> argv{program.data()};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -127,21 +136,39 @@ void ExecProgram(const std::string& folder, std::vector<std::string> arguments) 
 
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                          Streams streams) {
-  int pipeFds[2] = {-1, -1};
+  return RunProgramFile(Q7R_BINARY, folder, arguments, streams);
+}
+
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments, Streams streams) {
+  int outputFds[2] = {-1, -1};
+  int errorFds[2] = {-1, -1};
   const bool piped =
-      streams.output == StandardOutput::kPipe || streams.output == StandardOutput::kPipeClosedEarly;
-  if (piped && pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+      ReadsOutput(streams.output) || streams.output == StandardOutput::kPipeClosedEarly;
+  if ((piped && pipe(outputFds) != 0) || pipe(errorFds) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   if (streams.output == StandardOutput::kPipeClosedEarly) {
-    close(pipeFds[0]);  // nobody will ever read what the run shows
-    pipeFds[0] = -1;
+    close(outputFds[0]);  // nobody will ever read what the run shows
+    outputFds[0] = -1;
+  }
+  if (streams.output == StandardOutput::kSlowPipe) {
+    fcntl(outputFds[0], F_SETPIPE_SZ, 4096);
+    // The flag belongs to the pipe's open end, which the program inherits.
+    fcntl(outputFds[1], F_SETFL, fcntl(outputFds[1], F_GETFL) | O_NONBLOCK);
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) StartProgram(folder, arguments, streams, pipeFds);
-  if (pipeFds[1] >= 0) close(pipeFds[1]);
+  if (child == 0) StartProgram(binary, folder, arguments, streams, outputFds, errorFds);
+  if (outputFds[1] >= 0) close(outputFds[1]);
+  close(errorFds[1]);
+  if (streams.output == StandardOutput::kSlowPipe) usleep(200000);  // the pipe fills meanwhile
 
   ProcessResult result;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  // Both pipes are read to their end, then the exit is waited for.
+  pollfd pipes[2] = {{outputFds[0], POLLIN, 0}, {errorFds[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.output, &result.errors};
   int status = 0;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -152,26 +179,28 @@ ProcessResult RunProgram(const std::string& folder, const std::vector<std::strin
       result.timedOut = true;
       break;
     }
-    if (pipeFds[0] >= 0) {
-      // The output is read to its end; then the exit is waited for.
-      pollfd output{pipeFds[0], POLLIN, 0};
-      const int waitMilliseconds = static_cast<int>(std::min<std::int64_t>(left.count(), 100));
-      if (poll(&output, 1, waitMilliseconds) > 0) {
-        char buffer[4096];
-        const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-        if (count > 0) {
-          result.output.append(buffer, static_cast<std::size_t>(count));
-        } else {
-          close(pipeFds[0]);
-          pipeFds[0] = -1;
-        }
-      }
+    if (pipes[0].fd < 0 && pipes[1].fd < 0) {
+      if (waitpid(child, &status, WNOHANG) == child) break;
+      usleep(1000);
       continue;
     }
-    if (waitpid(child, &status, WNOHANG) == child) break;
-    usleep(1000);
+    const int waitMilliseconds = static_cast<int>(std::min<std::int64_t>(left.count(), 100));
+    if (poll(pipes, 2, waitMilliseconds) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t count = read(pipes[i].fd, buffer, sizeof buffer);
+      if (count > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(count));
+      } else {
+        close(pipes[i].fd);
+        pipes[i].fd = -1;
+      }
+    }
   }
-  if (pipeFds[0] >= 0) close(pipeFds[0]);
+  for (const pollfd& stream : pipes) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -1,0 +1,406 @@
+// The checker on small competitions with one fault each, on the example
+// competition and on generated valid ones, and on the readers' fuzz corpus,
+// where it must agree with what the run does.
+#include "check/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_control.h"
+#include "support/competition_text.h"
+#include "support/fake_platform.h"
+
+namespace q7r {
+namespace {
+
+using q7r::testing::CrLfLines;
+using q7r::testing::ExampleParticipantLines;
+using q7r::testing::Files;
+using q7r::testing::GeneratedCompetition;
+using q7r::testing::SmallCompetition;
+
+struct Checked {
+  std::vector<std::string> lines;
+  int status = 0;
+  std::string summary;
+};
+
+Checked Check(const Files& files, FakePlatform* given = nullptr) {
+  FakePlatform own;
+  FakePlatform& platform = given != nullptr ? *given : own;
+  for (const auto& [name, content] : files) platform.files[name] = content;
+  const Files before = platform.files;
+  const CheckReport report = CheckCompetition(platform);
+  // The checker only ever reads: nothing created, nothing changed, nothing
+  // left open, nothing on the console.
+  EXPECT_TRUE(platform.created.empty());
+  EXPECT_EQ(platform.files, before);
+  EXPECT_EQ(platform.openFiles(), 0);
+  EXPECT_EQ(platform.console, "");
+  Checked checked;
+  for (const Finding& finding : report.findings) checked.lines.push_back(FormatFinding(finding));
+  checked.status = report.ExitStatus();
+  checked.summary = report.Summary();
+  return checked;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The small competition with the line (counted from 1) of one participant
+// file replaced, or removed when the replacement is empty.
+using Edit = std::function<void(Files&)>;
+Edit Line(const std::string& file, int number, const std::string& text) {
+  return [=](Files& files) {
+    std::vector<std::string> lines;
+    std::istringstream in(files.at(file));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    if (text.empty()) {
+      lines.erase(lines.begin() + (number - 1));
+    } else {
+      lines[static_cast<std::size_t>(number - 1)] = text;
+    }
+    files[file] = CrLfLines(lines);
+  };
+}
+Edit Set(const std::string& file, const std::string& content) {
+  return [=](Files& files) { files[file] = content; };
+}
+
+struct Case {
+  const char* what;
+  Edit edit;
+  // Each finding expected, in order: its beginning up to the severity, and
+  // a part of its text.
+  std::vector<std::pair<std::string, std::string>> findings;
+};
+
+void ExpectFindings(const Case& test) {
+  Files files = SmallCompetition();
+  test.edit(files);
+  const Checked checked = Check(files);
+  ASSERT_EQ(checked.lines.size(), test.findings.size()) << test.what << "\n"
+                                                        << Joined(checked.lines);
+  bool error = false;
+  for (std::size_t i = 0; i < test.findings.size(); ++i) {
+    const auto& [start, part] = test.findings[i];
+    EXPECT_EQ(checked.lines[i].substr(0, start.size()), start) << test.what;
+    EXPECT_NE(checked.lines[i].find(part), std::string::npos)
+        << test.what << ": \"" << part << "\" not in\n"
+        << checked.lines[i];
+    error = error || start.find(": Fehler: ") != std::string::npos;
+  }
+  EXPECT_EQ(checked.status, error ? 2 : test.findings.empty() ? 0 : 1) << test.what;
+}
+
+TEST(CheckerTest, TheSmallCompetitionHasNoFinding) {
+  const Checked checked = Check(SmallCompetition());
+  EXPECT_EQ(Joined(checked.lines), "");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.summary, "q7r-check: 4 Dateien gelesen, 0 Fehler, 0 Warnungen");
+}
+
+// Faults the run stops at, misreads or waits on.
+TEST(CheckerTest, Errors) {
+  const std::string mark = "Baupunkt 1:                           7    ";
+  const std::vector<Case> cases = {
+      {"a decimal comma",
+       Line("TEILN_01.dat", 9, mark + "7,5  8"),
+       {{"TEILN_01.dat:9:44: Fehler: ",
+         "Wertung von Punktrichter 2 (Baubewertung, Zeile 1, Baupunkt 1) ist keine Zahl: \"7,5\" "
+         "(ein Dezimalkomma"}}},
+      {"a stray letter",
+       Line("TEILN_01.dat", 9, mark + "7.5o  8"),
+       {{"TEILN_01.dat:9:44: Fehler: ", "\"7.5o\" (der Buchstabe O statt der Ziffer 0?)"}}},
+      {"a letter O for a zero",
+       Line("TEILN_02.dat", 21, "Flugfigur 1:    7 7 8   8 7 7   6 7 1O"),
+       {{"TEILN_02.dat:21:37: Fehler: ",
+         "Punktrichter 3 im 3. Durchgang (Flugbewertung, Zeile 1, Flugfigur 1) ist keine Zahl: "
+         "\"1O\" (der Buchstabe O"}}},
+      {"a mark too large",
+       Line("TEILN_01.dat", 9, mark + "1e39  8"),
+       {{"TEILN_01.dat:9:44: Fehler: ", "ist zu groß: \"1e39\""}}},
+      {"a start number too large",
+       Line("TEILN_01.dat", 3, "Start-Nr: 99999999999"),
+       {{"TEILN_01.dat:3:11: Fehler: ", "Start-Nr ist zu groß: \"99999999999\""}}},
+      {"a start number line without its number",
+       Line("TEILN_01.dat", 3, "Start-Nr:"),
+       {{"TEILN_01.dat:4:1: Fehler: ",
+         "Start-Nr ist keine Zahl: \"Modell:\" (die Zeile von Start-Nr hat keine Zahl"}}},
+      {"a build line with only two marks",
+       Line("TEILN_01.dat", 10, "Baupunkt 2: 6 6"),
+       {{"TEILN_01.dat:11:1: Fehler: ",
+         "Wertung von Punktrichter 3 (Baubewertung, Zeile 2, Baupunkt 2) ist keine Zahl: "
+         "\"Baupunkt\"; das Wort steht schon in Zeile 11: in Zeile 10 fehlt wohl eine Wertung"}}},
+      {"a flight row deleted",
+       Line("TEILN_01.dat", 27, ""),
+       {{"TEILN_01.dat:33:1: Fehler: ",
+         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl die Zeile "
+         "zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; q7r wartet hier auf einen Tastendruck und "
+         "wertet danach die fehlenden Flugfiguren mit 0"}}},
+      {"a build row deleted, named from the file before",
+       Line("TEILN_02.dat", 11, ""),
+       {{"TEILN_02.dat:16:1: Fehler: ",
+         "Baubewertung, Zeile 8: die Bezeichnung läuft über die Trennlinie der nächsten Tabelle "
+         "bis "
+         "\"Flugfigur 1\": der Baubewertung fehlt eine Zeile; es fehlt wohl Zeile 3 (\"Baupunkt "
+         "3\" "
+         "wie in TEILN_01.dat), die Wertungen verrutschen; weitere Meldungen zu dieser Datei "
+         "entfallen"}}},
+      {"the flight separator missing",
+       Line("TEILN_01.dat", 20, "======"),
+       {{"TEILN_01.dat:8:1: Fehler: ",
+         "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
+         "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck"}}},
+      {"a line of dashes in the tail only",
+       [](Files& files) {
+         Line("TEILN_01.dat", 20, "======")(files);
+         files["TEILN_01.dat"] += "-- Ende --\r\n";
+       },
+       {{"TEILN_01.dat:35:1: Fehler: ",
+         "die Datei endet in der Flugbewertung vor Zeile 1 von 13; q7r wartet hier"}}},
+      {"the separator right after the build lines",
+       [](Files& files) {
+         for (int i = 0; i < 3; ++i) Line("TEILN_01.dat", 17, "")(files);
+       },
+       {{"TEILN_01.dat:17:1: Fehler: ", "sie steht direkt nach der 8. Bauzeile"}}},
+      {"the build separator missing",
+       Line("TEILN_01.dat", 8, "=="),
+       {{"TEILN_01.dat:20:1: Fehler: ",
+         "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung"}}},
+      {"a header field missing",
+       Set("TEILN_02.dat", CrLfLines({"Name: A", "Verein: B", "Start-Nr: 3"})),
+       {{"TEILN_02.dat:4:1: Fehler: ",
+         "das Feld Modell fehlt: kein Doppelpunkt mehr, die Datei endet hier"}}},
+      {"an end mark in the header",
+       Set("TEILN_02.dat", CrLfLines({"Name: A", "Verein: B", "Start-Nr: 3\x1A", "Modell: C"})),
+       {{"TEILN_02.dat:3:12: Fehler: ", "ein Endezeichen (0x1A) beendet die Datei hier"}}},
+      {"the last mark missing at the end",
+       Line("TEILN_01.dat", 33, "Flugfigur 13:   7 7 8   8 7 7   6 7"),
+       {{"TEILN_01.dat:34:1: Fehler: ",
+         "Wertung von Punktrichter 3 im 3. Durchgang (Flugbewertung, Zeile 13, Flugfigur 13) "
+         "fehlt: die Datei endet hier, q7r liest 0"}}},
+      {"the name line ending at its colon",
+       Line("TEILN_01.dat", 1, "Name:"),
+       {{"TEILN_01.dat:1:6: Fehler: ",
+         "q7r nimmt die nächste Zeile als Name (\"\\r\\nVerein: MFV Musterstadt\"), und alle "
+         "folgenden Felder verrutschen; weitere Meldungen zu dieser Datei entfallen"}}},
+      {"an LF alone in a participant file",
+       [](Files& files) {
+         files["TEILN_02.dat"].replace(files["TEILN_02.dat"].find("\r\nBaupunkt 3"), 2, "\n");
+       },
+       {{"TEILN_02.dat:10:50: Fehler: ", "diese Zeile endet nur mit LF"}}},
+      {"an LF alone in the part never read",
+       [](Files& files) { files["TEILN_02.dat"] += "Bemerkung\nnoch eine\r\n"; },
+       {}},
+      {"koeff.dat with LF line ends",
+       [](Files& files) { files["koeff.dat"] = "Bau\n10 10 10 10 10 10 10 10\nFlug\n5\n"; },
+       {{"koeff.dat: Fehler: ",
+         "die Zeilen enden nur mit LF, nicht mit CR LF: q7r liest sie als eine einzige Zeile; "
+         "jeder Koeffizient wird 0"}}},
+      {"koeff.dat without line ends",
+       Set("koeff.dat", "10 10 10"),
+       {{"koeff.dat: Fehler: ", "die Datei hat keine Zeilenenden (CR LF)"}}},
+      {"koeff.dat with a decimal comma",
+       Set("koeff.dat", CrLfLines({"Bau", "10 10 10 1,5 10 10 10 10"})),
+       {{"koeff.dat:2:10: Fehler: ",
+         "Baukoeffizient 4 ist keine Zahl: \"1,5\" (ein Dezimalkomma"}}},
+      {"koeff.dat with a comment behind the 7th number",
+       Set("koeff.dat", CrLfLines({"Bau", "10 10 10 10 10 10 10 Kommentar"})),
+       {{"koeff.dat:2:22: Fehler: ", "Baukoeffizient 8 ist keine Zahl: \"Kommentar\" (ein Wort"}}},
+      {"koeff.dat ending before the flight factor",
+       Set("koeff.dat", CrLfLines({"Bau", "1 1 1 1 1 1 1 1", "Flug", "1 1 1 1 1 1 1 1 1 1 1 1 1",
+                                   "Baufaktor", "1"})),
+       {{"koeff.dat:7:1: Fehler: ", "Flugfaktor fehlt: die Datei endet hier, q7r liest 0"}}},
+      {"an empty koeff.dat",
+       Set("koeff.dat", ""),
+       {{"koeff.dat:1:1: Fehler: ", "Baukoeffizient 1 fehlt"}}},
+      {"koeff.dat missing",
+       [](Files& files) { files.erase("koeff.dat"); },
+       {{"koeff.dat: Fehler: ",
+         "kann nicht gelesen werden: die Datei gibt es nicht; q7r meldet \"Koeffizientendatei "
+         "existiert nicht !\""}}},
+      {"the info file with LF line ends",
+       Set("q7r_info.txt", "Titel\nOrt\nDatum \n"),
+       {{"q7r_info.txt: Fehler: ",
+         "die zweite Titelzeile und die Datumsbezeichnung bleiben leer"}}},
+      {"the info file without line ends",
+       Set("q7r_info.txt", "Titel"),
+       {{"q7r_info.txt: Fehler: ", "keine Zeilenenden"}}},
+      {"scores too large for the run",
+       [](Files& files) { Line("koeff.dat", 2, "1e38 10 10 10 10 10 10 10")(files); },
+       {{"TEILN_01.dat: Fehler: ", "die Punktzahl wird zu groß für q7r"},
+        {"TEILN_02.dat: Fehler: ", "die Punktzahl wird zu groß für q7r"}}},
+  };
+  for (const Case& test : cases) ExpectFindings(test);
+}
+
+// What is legal but likely not meant.
+TEST(CheckerTest, Warnings) {
+  const std::vector<Case> cases = {
+      {"a UTF-8 name",
+       Line("TEILN_01.dat", 1, "Name: Peter M\xC3\xBCller"),
+       {{"TEILN_01.dat:1:6: Warnung: ",
+         "Name enthält UTF-8-Zeichen (\" Peter Müller\"); die Berichte zeigen sie falsch"}}},
+      {"UTF-8 labels, told once per table",
+       [](Files& files) {
+         Line("TEILN_01.dat", 9, "Bauausf\xC3\xBChrung: 7 7 7")(files);
+         Line("TEILN_01.dat", 10,
+              "Oberfl\xC3\xA4"
+              "che: 7 7 7")(files);
+       },
+       {{"TEILN_01.dat:9:1: Warnung: ",
+         "die Bezeichnung enthält UTF-8-Zeichen (\"Bauausführung\")"}}},
+      {"a UTF-8 title",
+       Line("q7r_info.txt", 2, "Flugplatz M\xC3\xBChle"),
+       {{"q7r_info.txt:2:1: Warnung: ", "Titelzeile 2 enthält UTF-8-Zeichen"}}},
+      {"a file after a gap",
+       Set("TEILN_04.dat", CrLfLines(ExampleParticipantLines("Vier", 4, 50))),
+       {{"TEILN_04.dat: Warnung: ", "wird nie gelesen: TEILN_03.dat fehlt"}}},
+      {"two pilots on one channel",
+       Line("TEILN_02.dat", 5, "Kanal: 35"),
+       {{"TEILN_02.dat:5:8: Warnung: ",
+         "Kanal 35 hat auch TEILN_01.dat (Pilot Eins): ein Frequenzkonflikt am Platz"}}},
+      {"a start number repeated",
+       Line("TEILN_02.dat", 3, "Start-Nr: 1"),
+       {{"TEILN_02.dat:3:11: Warnung: ", "Start-Nr 1 hat auch TEILN_01.dat"}}},
+      {"a start number outside 1..count",
+       Line("TEILN_02.dat", 3, "Start-Nr: 0"),
+       {{"TEILN_02.dat:3:11: Warnung: ",
+         "Start-Nr 0 liegt außerhalb von 1 bis 2: der Pilot fehlt in der Startliste"}}},
+      {"a start number cut to 16 bits",
+       Line("TEILN_02.dat", 3, "Start-Nr: 65538"),
+       {{"TEILN_02.dat:3:11: Warnung: ", "passt nicht in 16 Bit: q7r speichert 2"}}},
+      {"a mark outside 0..10",
+       Line("TEILN_01.dat", 9, "Baupunkt 1: 7 -1 8"),
+       {{"TEILN_01.dat:9:15: Warnung: ", "liegt außerhalb von 0 bis 10: \"-1\""}}},
+      {"a tab after a colon",
+       Line("TEILN_01.dat", 2, "Verein:\tMFV"),
+       {{"TEILN_01.dat:2:8: Warnung: ", "ein Tabulator nach dem Doppelpunkt von Verein"}}},
+      {"no blank after a colon",
+       Line("TEILN_01.dat", 4, "Modell:Hochdecker"),
+       {{"TEILN_01.dat:4:8: Warnung: ", "kein Leerzeichen nach dem Doppelpunkt von Modell"}}},
+      {"an empty line between two build lines",
+       Line("TEILN_01.dat", 10, "Baupunkt 2: 6 6 6\r\n"),
+       {{"TEILN_01.dat:11:1: Warnung: ",
+         "Baubewertung, Zeile 3: die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten "
+         "Zeile als eine Bezeichnung (\"\\r\\nBaupunkt 3\")"}}},
+      {"a score sheet left from an earlier run",
+       Set("TEILN_07.out", "alt"),
+       {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
+  };
+  for (const Case& test : cases) ExpectFindings(test);
+}
+
+TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
+  FakePlatform platform;
+  platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
+  const Checked checked = Check(SmallCompetition(), &platform);
+  ASSERT_FALSE(checked.lines.empty());
+  EXPECT_EQ(
+      checked.lines[0],
+      "koeff.dat: Fehler: kann nicht gelesen werden: keine Berechtigung zum Lesen; q7r meldet "
+      "\"Koeffizientendatei existiert nicht !\" und bricht ab");
+  EXPECT_EQ(checked.status, 2);
+}
+
+TEST(CheckerTest, TheSummaryCountsFilesErrorsAndWarnings) {
+  Files files = SmallCompetition();
+  Line("TEILN_01.dat", 9, "Baupunkt 1: 7 7,5 8")(files);
+  Line("TEILN_02.dat", 5, "Kanal: 35")(files);
+  Line("TEILN_02.dat", 2, "Verein:MFV")(files);
+  const Checked checked = Check(files);
+  EXPECT_EQ(checked.summary, "q7r-check: 4 Dateien gelesen, 1 Fehler, 1 Warnung");
+  EXPECT_EQ(checked.status, 2);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+TEST(CheckerTest, TheExampleCompetitionHasNoFinding) {
+  Files files;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(Q7R_SOURCE_DIR) + "/examples")) {
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  ASSERT_GE(files.size(), 14U);
+  const Checked checked = Check(files);
+  EXPECT_EQ(Joined(checked.lines), "");
+  EXPECT_EQ(checked.status, 0);
+}
+
+// A run of the program on the files: its console text.
+std::string RunOn(const Files& files) {
+  FakePlatform platform;
+  platform.files = files;
+  RunControl({"g", "3"}, platform);
+  return platform.console;
+}
+
+TEST(CheckerTest, GeneratedValidCompetitionsHaveNoFindingAndRunThrough) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    const Files files = GeneratedCompetition(seed);
+    const Checked checked = Check(files);
+    ASSERT_EQ(Joined(checked.lines), "") << "seed " << seed;
+    EXPECT_EQ(checked.status, 0);
+    const std::string console = RunOn(files);
+    EXPECT_EQ(console.find("fehlerhaft"), std::string::npos) << "seed " << seed;
+    EXPECT_EQ(console.find("existiert nicht"), std::string::npos) << "seed " << seed;
+  }
+}
+
+// The checker must never pass a file the run finds faulty. Each input of
+// the readers' fuzz corpus is put in as each kind of file, the rest of the
+// competition being valid.
+TEST(CheckerTest, AgreesWithTheRunOnTheFuzzCorpus) {
+  const std::filesystem::path corpus = std::string(Q7R_SOURCE_DIR) + "/fuzz/corpus";
+  int inputs = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(corpus)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string content = ReadFile(entry.path());
+      for (const char* name : {"koeff.dat", "TEILN_01.dat", "TEILN_02.dat", "q7r_info.txt"}) {
+        Files files = SmallCompetition();
+        files[name] = content;
+        const Checked checked = Check(files);
+        const std::string console = RunOn(files);
+        const bool koeffFails = console.find("existiert nicht") != std::string::npos;
+        const std::size_t faulty = console.find("Dateien fehlerhaft");
+        const std::string where = entry.path().string() + " as " + name;
+        const std::string text = Joined(checked.lines);
+        if (koeffFails) {
+          EXPECT_NE(text.find("koeff.dat"), std::string::npos) << where;
+        }
+        if (faulty != std::string::npos) {
+          const std::string file = console.substr(faulty - 12, 12);
+          // The first faulty file of the walk, or one before it, has a Fehler.
+          const bool explained =
+              text.find(file + ":") != std::string::npos ||
+              (file == "TEILN_02.dat" && text.find("TEILN_01.dat:") != std::string::npos);
+          EXPECT_TRUE(explained) << where << "\n" << console << "\n" << text;
+          EXPECT_EQ(checked.status, 2) << where;
+        }
+        ++inputs;
+      }
+    }
+  }
+  EXPECT_GT(inputs, 100);
+}
+
+}  // namespace
+}  // namespace q7r
