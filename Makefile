@@ -7,7 +7,8 @@ DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test demo install clean format check-format sanitize bench
+.PHONY: all build test demo install clean format check-format sanitize bench windows test-long \
+        aarch64 bench-extended
 
 all: build
 
@@ -68,7 +69,7 @@ check-format:
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf $(BUILD) build-* demo
+	rm -rf $(BUILD) build-* demo packages
 
 # How close a run comes to the I/O floor: a Release build of its own, then
 # bench/run_bench.py, which prints the figures and writes bench/RESULTS.md.
@@ -77,6 +78,31 @@ bench:
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
 
+# The long run of the differential test of the software extended type
+# against the x87 unit (ten million operations), with the other tests.
+test-long: build
+	cd $(BUILD) && Q7R_SOFT_EXTENDED_OPERATIONS=10000000 ctest --output-on-failure -j $(JOBS)
+
+# The 64-bit ARM Linux build in build-aarch64/ (the program is
+# build-aarch64/q7r), every test run under qemu-user. Installs the cross
+# compiler, qemu and the arm64 GoogleTest first where they are missing.
+aarch64:
+	bash cmake/cross_setup.sh aarch64
+	$(MAKE) test BUILD=build-aarch64 \
+	  CMAKE_FLAGS="-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/aarch64-linux-gnu.cmake $(CMAKE_FLAGS)"
+
+# What the software extended type costs: the x87 Release build of make bench
+# against the same with -DQ7R_SOFT_EXTENDED=ON, whole runs and the number
+# work alone; writes bench/EXTENDED_RESULTS.md.
+bench-extended:
+	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
+	cmake --build build-release -j $(JOBS)
+	cmake -S . -B build-release-soft -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON \
+	  -DQ7R_SOFT_EXTENDED=ON
+	cmake --build build-release-soft -j $(JOBS)
+	python3 bench/extended_cost.py --x87 build-release --soft build-release-soft \
+	  --results bench/EXTENDED_RESULTS.md
+
 # The screenshot of the exported page in doc/export.md, made by headless
 # chromium from the example competition.
 .PHONY: export-screenshot
@@ -84,15 +110,44 @@ export-screenshot: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
 	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
 
-# clang-tidy over every source of src/ and tests/ with the checks of
-# .clang-tidy, in parallel, on the compile commands of $(BUILD); any finding
+# The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
+# installs the compiler and Wine when they are missing and starts the one
+# persistent wineserver that every test program then shares.
+WINDOWS_BUILD ?= build-windows
+windows:
+	bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS)
+
+# The packages: a Debian package of a Release build (CPack), and the zip
+# for Windows from a Release build with MinGW-w64, installing the compiler
+# first if it is missing. Both end up in packages/.
+PACKAGE_BUILD ?= build-package
+WINDOWS_PACKAGE_BUILD ?= build-windows-package
+.PHONY: package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	command -v x86_64-w64-mingw32-g++-posix >/dev/null || bash cmake/cross_setup.sh windows
+	cmake -S . -B $(WINDOWS_PACKAGE_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS) --target windows-zip
+	mkdir -p packages
+	cp $(PACKAGE_BUILD)/q7r_*.deb $(WINDOWS_PACKAGE_BUILD)/q7r-*-windows-x64.zip packages/
+	@ls -l packages
+
+# clang-tidy with the checks of .clang-tidy over every source of src/ and
+# tests/ that $(BUILD) compiles (other systems' files and the build options'
+# alternatives are not in its compile commands), in parallel; any finding
 # fails the target.
 CLANG_TIDY ?= clang-tidy
 .PHONY: tidy
 tidy: $(BUILD)/CMakeCache.txt
-	@log='$(BUILD)/clang-tidy.log'; status=0; \
-	git ls-files 'src/*.cc' 'tests/*.cc' | \
-	  xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet > "$$log" 2>&1 || status=$$?; \
+	@log='$(BUILD)/clang-tidy.log'; list='$(BUILD)/clang-tidy.files'; status=0; \
+	sed -n 's|^ *"file": "\(.*\)",*$$|\1|p' '$(BUILD)/compile_commands.json' | \
+	  grep -E '^$(CURDIR)/(src|tests)/' | sort -u > "$$list"; \
+	xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet < "$$list" > "$$log" 2>&1 || status=$$?; \
 	grep -v -E '^[0-9]+ warnings? generated\.$$' "$$log" || true; \
 	if [ $$status -ne 0 ]; then echo "tidy: findings above (clang-tidy exit $$status)"; exit 1; fi; \
-	echo "tidy: $$(git ls-files 'src/*.cc' 'tests/*.cc' | wc -l) files, no finding"
+	echo "tidy: $$(wc -l < "$$list") files, no finding"

@@ -1,9 +1,7 @@
 #include "fuzz_support.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace q7r::fuzz {
 
@@ -55,22 +53,14 @@ void WatchedPlatform::WriteConsoleText(std::string_view text) {
   FakePlatform::WriteConsoleText(text);
 }
 
-bool SameBits(Extended a, Extended b) {
-  const long double x = a.value();
-  const long double y = b.value();
-  // The 80-bit format uses 10 of the 16 bytes; the rest is padding.
-  return std::memcmp(&x, &y, 10) == 0;
-}
+bool SameBits(Extended a, Extended b) { return a.Decompose() == b.Decompose(); }
 
 bool ValidScore(Score value) {
-  const long double x = value.Load().value();
-  if (x == 0.0L) return !std::signbit(x);
-  if (!std::isfinite(x)) return false;
-  const long double magnitude = std::fabs(x);
-  if (magnitude < 0x1p-128L || magnitude >= 0x1p127L) return false;
-  int exponent = 0;
-  const long double significand = std::ldexp(std::frexp(magnitude, &exponent), 40);
-  return significand == std::floor(significand);
+  const ExtendedParts parts = value.Load().Decompose();
+  if (parts.biasedExponent == 0) return parts.significand == 0 && !parts.negative;
+  // 2^-128 <= magnitude < 2^127, with the 24 bits below the 40 kept clear.
+  const int exponent = static_cast<int>(parts.biasedExponent) - kExtendedBias;
+  return exponent >= -128 && exponent < 127 && (parts.significand & 0xFFFFFFU) == 0;
 }
 
 bool SameEntry(const ParticipantEntry& a, const ParticipantEntry& b) {

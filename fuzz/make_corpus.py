@@ -154,6 +154,26 @@ def main():
         write("score_field_fuzzer", "score_%02d" % i, x87(Fraction(text), 40))
     write("score_field_fuzzer", "negative_zero", bytes(9) + b"\x80")
 
+    # An operation byte (0 +, 1 -, 2 *, 3 /, 11 integer conversion) and two
+    # operands: a tie at the last place, a cancellation, a product among the
+    # denormals, a quotient that does not end, a division by zero, an
+    # overflow, an invalid operation and an integer.
+    infinity = (1 << 63).to_bytes(8, "little") + (0x7FFF).to_bytes(2, "little")
+    minus_infinity = infinity[:9] + b"\xFF"
+    tiny = Fraction(1, 2 ** 16445)
+    operations = {
+        "tie": (0, x87(1), x87(Fraction(1, 2 ** 64))),
+        "cancellation": (1, x87(1), x87(1 + Fraction(1, 2 ** 63))),
+        "denormal_product": (2, x87(3 * tiny * 2 ** 40), x87(Fraction(5, 2 ** 41))),
+        "third": (3, x87(1), x87(3)),
+        "by_zero": (3, x87(-7), x87(0)),
+        "overflow": (2, x87(Fraction(2 ** 64 - 1) * 2 ** (16383 - 63)), x87(2)),
+        "invalid": (0, infinity, minus_infinity),
+        "integer": (11, x87(-123456789), x87(0)),
+    }
+    for name, (operation, a, b) in operations.items():
+        write("soft_extended_fuzzer", name, bytes([operation]) + a + b)
+
     examples = ROOT / "examples"
     if (examples / "koeff.dat").exists():
         def read(name):

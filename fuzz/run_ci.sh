@@ -34,7 +34,7 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 declare -A max_len=([number_token]=96 [text_input]=4096 [coefficient_file]=4096
                     [participant_file]=8192 [info_file]=2048 [run]=16384 [score_field]=16
-                    [check]=16384)
+                    [soft_extended]=21 [check]=16384)
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 pids=()

@@ -1,22 +1,24 @@
 // EighteenDigits and ScoreField on every extended value a bit pattern can
-// hold. The 18 digits are checked against the C library's "%.17Le", which
-// on glibc is the exact value rounded to nearest with ties to even (the
-// program does not use it, since other libraries differ); the field against
-// a plain transcription of the formatting rules built on those digits.
+// hold. The 18 digits are checked against the value's exact decimal
+// expansion, worked out here with plain schoolbook arithmetic on decimal
+// digits and rounded to nearest with ties to even; the field against a plain
+// transcription of the formatting rules built on those digits. Nothing here
+// depends on the C library's formatting or on the machine's floating point.
 //
-// Input: 10 bytes, the value in the x87 format (low byte first); further
-// bytes are ignored. The exponent is folded into the range that scores and
-// the products of two scores can reach (2^-300 to 2^300), where the run
-// uses the field and where the exact digits are quick to work out;
-// values below that range are taken as zero.
-#include <cmath>
+// Input: 10 bytes, the value in the 80-bit format (significand low byte
+// first, then sign and exponent); further bytes are ignored. The exponent is
+// folded into the range that scores and the products of two scores can
+// reach (2^-300 to 2^300), where the run uses the field and where the exact
+// digits are quick to work out; values below that range are taken as zero.
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "numeric/decimal_digits.h"
+#include "numeric/extended.h"
 #include "reports/score_field.h"
 
 namespace {
@@ -25,17 +27,73 @@ using q7r::fuzz::Require;
 
 struct Digits {
   std::string digits;  // 18 digits, or empty for 0
-  int exponent = 0;
+  int exponent = 0;    // the power of ten of the first digit
 };
 
-Digits LibraryDigits(long double magnitude) {
+// significand * 2^binaryExponent written out exactly: its decimal digits,
+// most significant first, and the power of ten of the first one. A power
+// of two below 1 is a power of five over a power of ten, so the digits of
+// significand * 5^-binaryExponent are those of the value. The number is
+// held in base 10^9 and multiplied by at most 2^28 or 5^12 at a time.
+Digits ExactDecimal(std::uint64_t significand, int binaryExponent) {
+  constexpr std::uint64_t kBase = 1000000000;
+  std::vector<std::uint64_t> limbs;  // least significant first
+  for (; significand != 0; significand /= kBase) limbs.push_back(significand % kBase);
+  const bool twos = binaryExponent >= 0;
+  const int step = twos ? 28 : 12;
+  for (int left = twos ? binaryExponent : -binaryExponent; left > 0; left -= step) {
+    const int count = std::min(left, step);
+    std::uint64_t factor = 1;
+    for (int i = 0; i < count; ++i) factor *= twos ? 2 : 5;
+    std::uint64_t carry = 0;
+    for (std::uint64_t& limb : limbs) {
+      const std::uint64_t product = limb * factor + carry;
+      limb = product % kBase;
+      carry = product / kBase;
+    }
+    if (carry != 0) limbs.push_back(carry);
+  }
   Digits result;
-  if (magnitude == 0.0L) return result;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17Le", magnitude);
-  result.digits = std::string(1, text[0]) + std::string(text + 2, 17);
-  result.exponent = std::atoi(text + 20);
+  for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+    std::string group = std::to_string(*limb);
+    if (limb != limbs.rbegin()) group.insert(0, 9 - group.size(), '0');
+    result.digits += group;
+  }
+  result.exponent = static_cast<int>(result.digits.size()) - 1 + std::min(binaryExponent, 0);
   return result;
+}
+
+// The exact digits rounded to 18, to nearest with ties to even; a carry out
+// of the first digit raises the exponent.
+Digits Rounded(Digits exact) {
+  if (exact.digits.size() <= 18) {
+    exact.digits.resize(18, '0');
+    return exact;
+  }
+  const std::string rest = exact.digits.substr(18);
+  exact.digits.resize(18);
+  const bool tie = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+  const bool up =
+      rest[0] > '5' || (rest[0] == '5' && !tie) || (tie && (exact.digits[17] - '0') % 2 == 1);
+  if (up) {
+    int i = 17;
+    for (; i >= 0 && exact.digits[static_cast<std::size_t>(i)] == '9'; --i) {
+      exact.digits[static_cast<std::size_t>(i)] = '0';
+    }
+    if (i >= 0) {
+      ++exact.digits[static_cast<std::size_t>(i)];
+    } else {
+      exact.digits[0] = '1';
+      ++exact.exponent;
+    }
+  }
+  return exact;
+}
+
+Digits ReferenceDigits(const q7r::ExtendedParts& parts) {
+  if (parts.significand == 0) return Digits();
+  return Rounded(ExactDecimal(parts.significand,
+                              static_cast<int>(parts.biasedExponent) - q7r::kExtendedBias - 63));
 }
 
 char DigitAt(const std::string& digits, int position) {
@@ -44,9 +102,9 @@ char DigitAt(const std::string& digits, int position) {
              : '0';
 }
 
-std::string Field(long double value, int width, int decimals) {
-  Digits number = LibraryDigits(std::fabs(value));
-  const bool negative = std::signbit(value);
+std::string Field(const q7r::ExtendedParts& value, int width, int decimals) {
+  Digits number = ReferenceDigits(value);
+  const bool negative = value.negative;
   std::string text;
   if (number.exponent >= 36) {
     text =
@@ -101,27 +159,26 @@ std::string Field(long double value, int width, int decimals) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 10) return 0;
-  unsigned char bytes[sizeof(long double)] = {};
-  std::memcpy(bytes, data, 10);
-  unsigned biased = bytes[8] | (static_cast<unsigned>(bytes[9] & 0x7FU) << 8U);
+  q7r::ExtendedParts parts;
+  std::memcpy(&parts.significand, data, 8);
+  parts.negative = (data[9] & 0x80U) != 0;
+  unsigned biased = data[8] | (static_cast<unsigned>(data[9] & 0x7FU) << 8U);
   constexpr unsigned kLowest = 16383 - 300, kHighest = 16383 + 300;
   if (biased != 0 && (biased < kLowest || biased > kHighest)) {
     biased = kLowest + biased % (kHighest - kLowest + 1);
   }
-  bytes[8] = static_cast<unsigned char>(biased & 0xFFU);
-  bytes[9] = static_cast<unsigned char>((bytes[9] & 0x80U) | (biased >> 8U));
+  parts.biasedExponent = static_cast<std::uint16_t>(biased);
   // A normal value has its leading significand bit set; an exponent field
   // of 0 stands for zero here, of either sign.
   if (biased != 0) {
-    bytes[7] |= 0x80U;
+    parts.significand |= std::uint64_t{1} << 63U;
   } else {
-    std::memset(bytes, 0, 8);
+    parts.significand = 0;
   }
-  long double value = 0.0L;
-  std::memcpy(&value, bytes, sizeof value);
+  const q7r::Extended value = q7r::Extended::Compose(parts);
 
-  const q7r::SignificantDigits digits = q7r::EighteenDigits(q7r::Extended::FromLongDouble(value));
-  const Digits expected = LibraryDigits(std::fabs(value));
+  const q7r::SignificantDigits digits = q7r::EighteenDigits(value);
+  const Digits expected = ReferenceDigits(parts);
   std::string got(digits.view());
   got.resize(expected.digits.size(), '0');  // trailing zeros may be left out
   Require(got == expected.digits && static_cast<int>(digits.view().size()) <= 18,
@@ -130,8 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the power of ten of the first digit differs");
   for (const int decimals : {0, 1, 3, 4, 18}) {
     const int width = decimals == 18 ? 0 : 7;
-    Require(q7r::ScoreField(q7r::Extended::FromLongDouble(value), width, decimals) ==
-                Field(value, width, decimals),
+    Require(q7r::ScoreField(value, width, decimals) == Field(parts, width, decimals),
             "ScoreField differs from the formatting rules");
   }
   return 0;

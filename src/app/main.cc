@@ -8,8 +8,7 @@
 #include "platform/system_platform.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  const std::vector<std::string> arguments = q7r::ProgramArguments(argc, argv);
   const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
   return q7r::RunControl(arguments, *platform);
 }

@@ -1,6 +1,7 @@
 // The exact decimal digits of an extended value, worked out from its binary
-// parts: the C library's long double output differs between libraries, and
-// the reports need the same digits on every build.
+// parts: the C library's formatting of its widest floating type differs
+// between libraries and processors, and the reports need the same digits on
+// every build.
 #ifndef Q7R_NUMERIC_DECIMAL_DIGITS_H_
 #define Q7R_NUMERIC_DECIMAL_DIGITS_H_
 

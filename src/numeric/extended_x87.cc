@@ -17,7 +17,7 @@ Extended Extended::Compose(ExtendedParts parts) {
   bytes[9] = static_cast<unsigned char>(signAndExponent >> 8U);
   long double value = 0.0L;
   std::memcpy(&value, bytes, sizeof value);
-  return Raw(value);
+  return Extended(value);
 }
 
 ExtendedParts Extended::Decompose() const {

@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using q7r::testing::ParticipantText;
 using q7r::testing::ProcessResult;
+using q7r::testing::RedirectedConsole;
 using q7r::testing::RunProgram;
 using q7r::testing::ScratchFolder;
 
@@ -57,8 +58,7 @@ std::map<std::string, std::string> ReadFolder(const fs::path& folder) {
 // The date and time part of the reports' date line for one second, with
 // blank-padded numbers: " 5. 3.2000  14: 5: 9 Uhr".
 std::string ClockText(std::time_t second) {
-  std::tm local{};
-  localtime_r(&second, &local);
+  const std::tm local = q7r::testing::LocalTimeOf(second);
   char text[64];
   std::snprintf(text, sizeof text, "%2d.%2d.%4d  %2d:%2d:%2d Uhr", local.tm_mday, local.tm_mon + 1,
                 local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
@@ -149,8 +149,8 @@ void CheckGoldenCase(const std::string& name, const std::vector<std::string>& ar
   }
   const RunRecord run = RunIn(folder, arguments);
   EXPECT_EQ(run.process.exitStatus, ending.exitStatus);
-  EXPECT_EQ(run.process.errors, ending.errors);
-  EXPECT_EQ(run.process.output, ReadFile(golden + "/console.txt"));
+  EXPECT_EQ(run.process.errors, RedirectedConsole(ending.errors));
+  EXPECT_EQ(run.process.output, RedirectedConsole(ReadFile(golden + "/console.txt")));
   const std::map<std::string, std::string> expected = ReadFolder(golden + "/expected");
   EXPECT_EQ(Names(run.created), Names(expected));
   ExpectFilesMatch(expected, run);
@@ -238,7 +238,7 @@ TEST(EndToEndTest, NinetyNineParticipants) {
   const RunRecord run = RunIn(folder, {"g", "2"});
   EXPECT_EQ(run.process.exitStatus, 0);
   EXPECT_EQ(run.process.errors, "");
-  EXPECT_EQ(run.process.output, ReadFile(golden + "/console.txt"));
+  EXPECT_EQ(run.process.output, RedirectedConsole(ReadFile(golden + "/console.txt")));
   std::set<std::string> names = {"Ergebnis.txt", "TN_Liste.txt"};
   for (int n = 1; n <= 99; ++n) names.insert(SheetName(n));
   EXPECT_EQ(Names(run.created), names);

@@ -42,9 +42,14 @@ def check(condition, message):
     return condition
 
 
+# In a cross build the programs run through the build's emulator, whose
+# words the test hands over separated by ';'.
+EMULATOR = [word for word in os.environ.get('Q7R_TEST_EMULATOR', '').split(';') if word]
+
+
 def run(program, args, folder, stdin=subprocess.DEVNULL):
-    return subprocess.run([program] + args, cwd=folder, stdin=stdin, capture_output=True,
-                          timeout=60)
+    return subprocess.run(EMULATOR + [program] + args, cwd=folder, stdin=stdin,
+                          capture_output=True, timeout=60)
 
 
 def crlf(text):

@@ -31,8 +31,8 @@ struct ExportFixture {
     d.participantCount = 3;
     for (int i = 1; i <= kBuildItems; ++i) d.coefficients.buildCoefficients[i] = S(i);
     for (int i = 1; i <= kFlightItems; ++i) d.coefficients.flightCoefficients[i] = S(1);
-    d.coefficients.buildFactor = S(1.5L);
-    d.coefficients.flightFactor = S(0.5L);
+    d.coefficients.buildFactor = S("1.5");
+    d.coefficients.flightFactor = S("0.5");
 
     ParticipantEntry& a = d.participants[1];
     a.name.Assign(" J\x94rg \"Joe\" Gro\xE1");
@@ -42,14 +42,14 @@ struct ExportFixture {
     a.channel = 35;
     a.noise = 80;
     a.place = 2;
-    a.buildScoreUnscaled = S(789.5L);
-    a.buildScore = S(1184.25L);
-    a.flightRoundSum[1] = S(-6.5L);
-    a.flightRoundScore[1] = S(-3.25L);
+    a.buildScoreUnscaled = S("789.5");
+    a.buildScore = S("1184.25");
+    a.flightRoundSum[1] = S("-6.5");
+    a.flightRoundScore[1] = S("-3.25");
     a.flightRoundSum[2] = S(200);
     a.flightRoundScore[2] = S(100);
-    a.flightScore = S(48.375L);
-    a.totalScore = S(1232.625L);
+    a.flightScore = S("48.375");
+    a.totalScore = S("1232.625");
 
     ParticipantEntry& b = d.participants[2];
     b.name.Assign(" <Anna> & 'Bo'");
@@ -58,16 +58,16 @@ struct ExportFixture {
     b.startNumber = -1;
     b.channel = 1000;
     b.place = 3;
-    b.buildScoreUnscaled = S(0.05L);
-    b.buildScore = S(0.05L);
-    b.totalScore = S(0.05L);
+    b.buildScoreUnscaled = S("0.05");
+    b.buildScore = S("0.05");
+    b.totalScore = S("0.05");
 
     ParticipantEntry& c = d.participants[3];
     c.name.Assign(" Zoe");
     c.place = 1;
-    c.totalScore = S(0x1p120L);
-    c.flightScore = S(0x1p120L);
-    c.flightRoundScore[3] = S(0x1p120L);
+    c.totalScore = S(testing::Exact(1, 120));
+    c.flightScore = S(testing::Exact(1, 120));
+    c.flightRoundScore[3] = S(testing::Exact(1, 120));
 
     // Participant 1's sheet: a negative mark sum on a 0 coefficient gives
     // points of -0.0; participant 2's judge 3 gave marks, so no factor.
@@ -75,12 +75,12 @@ struct ExportFixture {
     (*marks)[1].marks.buildMarks[1][8] = S(-1);
     for (int i = 1; i <= kBuildItems; ++i) {
       (*marks)[1].labels.buildItemLabels[i].Assign(" Baupunkt \x84 " + std::to_string(i));
-      (*marks)[1].marks.buildMarks[2][i] = S(7.5L);
+      (*marks)[1].marks.buildMarks[2][i] = S("7.5");
       (*marks)[2].marks.buildMarks[3][i] = S(1);
     }
     for (int i = 1; i <= kFlightItems; ++i) {
       (*marks)[1].labels.flightItemLabels[i].Assign("Figur " + std::to_string(i));
-      (*marks)[1].marks.flightMarks[2][3][i] = S(6.25L);
+      (*marks)[1].marks.flightMarks[2][3][i] = S("6.25");
     }
   }
 };

@@ -6,32 +6,52 @@
 #include <string>
 #include <vector>
 
+#include "support/extended_values.h"
 #include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
 
+// A value as the tables write it: an integer, or a decimal text ("1.5").
+struct Value {
+  Value() = default;                  // 0
+  Value(int integer) : x(integer) {}  // NOLINT(google-explicit-constructor): table entries
+  Value(const char* decimal)
+      : x(testing::Nearest(decimal)) {}  // NOLINT(google-explicit-constructor)
+  explicit Value(Extended value) : x(value) {}
+  Extended x;
+  friend bool operator==(const Value& a, const Value& b) { return a.x == b.x; }
+};
+void PrintTo(const Value& value, std::ostream* out) { PrintTo(value.x, out); }
+
 // A value no reading produces: a field that still holds it was not written.
-constexpr long double kUntouched = 99.0L;
+constexpr int kUntouched = 99;
 
 // The 23 values in the order of the file: build coefficients 1..8, flight
 // coefficients 1..13, build factor, flight factor.
-using Values = std::array<long double, 23>;
+using Values = std::array<Value, 23>;
+
+// All untouched.
+Values Untouched() {
+  return {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
+          kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
+          kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
+          kUntouched, kUntouched, kUntouched, kUntouched, kUntouched};
+}
 
 Values Flatten(const CoefficientSet& set) {
-  Values values{};
+  Values values = Untouched();
   std::size_t k = 0;
-  for (int i = 1; i <= kBuildItems; ++i) values[k++] = set.buildCoefficients[i].Load().value();
-  for (int i = 1; i <= kFlightItems; ++i) values[k++] = set.flightCoefficients[i].Load().value();
-  values[k++] = set.buildFactor.Load().value();
-  values[k] = set.flightFactor.Load().value();
+  for (int i = 1; i <= kBuildItems; ++i) values[k++] = Value(set.buildCoefficients[i].Load());
+  for (int i = 1; i <= kFlightItems; ++i) values[k++] = Value(set.flightCoefficients[i].Load());
+  values[k++] = Value(set.buildFactor.Load());
+  values[k] = Value(set.flightFactor.Load());
   return values;
 }
 
 // Builds the expected values from a list; the rest are untouched.
-Values Expect(std::vector<long double> leading) {
-  Values values{};
-  values.fill(kUntouched);
+Values Expect(std::vector<Value> leading) {
+  Values values = Untouched();
   for (std::size_t k = 0; k < leading.size(); ++k) values[k] = leading[k];
   return values;
 }
@@ -58,8 +78,8 @@ std::vector<std::string> DistinctLines() {
   };
 }
 
-const Values kDistinctValues = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12,  13, 14,
-                                15, 16, 17, 18, 19, 20, 21, 22, 23, 1.5, 2};
+const Values kDistinctValues = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12,    13, 14,
+                                15, 16, 17, 18, 19, 20, 21, 22, 23, "1.5", 2};
 
 // One reading of koeff.dat, every field set beforehand to a value that no
 // case reads.
@@ -70,7 +90,7 @@ struct CoefficientReading {
     coefficients.buildFactor = Untouched();
     coefficients.flightFactor = Untouched();
   }
-  static Score Untouched() { return *Score::Store(Extended::FromLongDouble(kUntouched)); }
+  static Score Untouched() { return *Score::Store(Extended(kUntouched)); }
 
   // Reads the set; the reader must close the file and leave no failure
   // pending on every path.
@@ -97,8 +117,8 @@ TEST_F(CoefficientFileTest, TheNineLineExample) {
   EXPECT_TRUE(Read(Join({"a heading text", "10 10 10 10 10 10 10 10", "a heading text",
                          "5 5 5 5 5 5 5", "5 5 5 5 5 5 and a comment", "a heading text",
                          "1.5 and a comment", "a heading text", "1"})));
-  EXPECT_EQ(Flatten(coefficients), (Values{10, 10, 10, 10, 10, 10, 10, 10, 5, 5,   5, 5,
-                                           5,  5,  5,  5,  5,  5,  5,  5,  5, 1.5, 1}));
+  EXPECT_EQ(Flatten(coefficients), (Values{10, 10, 10, 10, 10, 10, 10, 10, 5, 5,     5, 5,
+                                           5,  5,  5,  5,  5,  5,  5,  5,  5, "1.5", 1}));
 }
 
 struct Case {
@@ -173,10 +193,10 @@ TEST(CoefficientFileCases, LayoutsAndFaults) {
        Expect({1, 2, 0})},
       {"flight factor too large", Join(Edited(8, "1.71E38")), false,
        Expect(
-           {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 1.5, 0})},
+           {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "1.5", 0})},
       {"negative and zero coefficients are taken as read", Join(Edited(1, "-1 0 -0 4 5 6 7 8")),
-       true, Expect({-1, 0,  0,  4,  5,  6,  7,  8,  11, 12,  13, 14,
-                     15, 16, 17, 18, 19, 20, 21, 22, 23, 1.5, 2})},
+       true, Expect({-1, 0,  0,  4,  5,  6,  7,  8,  11, 12,    13, 14,
+                     15, 16, 17, 18, 19, 20, 21, 22, 23, "1.5", 2})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,8 +210,8 @@ TEST(CoefficientFileCases, LayoutsAndFaults) {
 TEST_F(CoefficientFileTest, LargestScoreIsTakenAsRead) {
   // 1.7E38 lies just below 2^127 (about 1.7014E38), so it can be stored.
   EXPECT_TRUE(Read(Join(Edited(8, "1.7E38"))));
-  EXPECT_GT(coefficients.flightFactor.Load().value(), 1.69E38L);
-  EXPECT_LT(coefficients.flightFactor.Load().value(), 1.71E38L);
+  EXPECT_GT(coefficients.flightFactor.Load(), testing::Nearest("1.69E38"));
+  EXPECT_LT(coefficients.flightFactor.Load(), testing::Nearest("1.71E38"));
 }
 
 TEST_F(CoefficientFileTest, MissingFileChangesNothing) {
@@ -221,7 +241,7 @@ TEST_F(CoefficientFileTest, FailureOnTheFirstLineLeavesTheBuildCoefficientsOut) 
             (Values{kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
                     kUntouched, kUntouched, 11,         12,         13,         14,
                     15,         16,         17,         18,         19,         20,
-                    21,         22,         23,         1.5,        2}));
+                    21,         22,         23,         "1.5",      2}));
 }
 
 TEST_F(CoefficientFileTest, FailureOnTheFirstLineStillFailsOnLaterSteps) {

@@ -5,7 +5,6 @@
 // values the reading rules give; the run must end normally.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "app/run_control.h"
 #include "input/participant_file.h"
+#include "support/extended_values.h"
 #include "support/fake_platform.h"
 #include "support/lines.h"
 #include "support/participant_text.h"
@@ -26,6 +26,10 @@ using q7r::testing::JoinLines;
 using q7r::testing::Lines;
 using q7r::testing::ParticipantText;
 using q7r::testing::WithCrLf;
+using testing::Exact;
+using testing::Number;
+
+Extended Magnitude(Extended x) { return x.IsNegative() ? -x : x; }
 
 const std::string kCoefficients = WithCrLf(
     "Baukoeffizienten\n10 1 1 1 1 1 1 1\nFlugkoeffizienten\n2 1 1 1 1 1 1 1 1 1 1 1 1\n"
@@ -165,7 +169,7 @@ TEST(HostileInputTest, EveryByteValueInANameALabelAndAMark) {
       } else {
         EXPECT_TRUE(reading.read);
         EXPECT_EQ(reading.labels.buildItemLabels[1].view(), std::string("Baupunkt") + b + "1");
-        EXPECT_EQ(reading.marks.buildMarks[2][1].Load().value(), 7.5L);
+        EXPECT_EQ(reading.marks.buildMarks[2][1].Load(), Exact(15, -1));
       }
     }
     {
@@ -175,33 +179,33 @@ TEST(HostileInputTest, EveryByteValueInANameALabelAndAMark) {
       const Reading reading = ReadParticipant(
           ExampleFile("Name: Pilot Eins", std::string("Baupunkt 1:   7") + b + "5 8 9"));
       EXPECT_EQ(reading.statusAfter, 0);
-      const long double first = reading.marks.buildMarks[1][1].Load().value();
-      const long double second = reading.marks.buildMarks[2][1].Load().value();
-      const long double third = reading.marks.buildMarks[3][1].Load().value();
+      const Number first = reading.marks.buildMarks[1][1].Load();
+      const Number second = reading.marks.buildMarks[2][1].Load();
+      const Number third = reading.marks.buildMarks[3][1].Load();
       if (b >= '0' && b <= '9') {
         EXPECT_TRUE(reading.read);
-        EXPECT_EQ(first, 705.0L + 10.0L * (b - '0'));
-        EXPECT_EQ(second, 8.0L);
+        EXPECT_EQ(first, 705 + 10 * (b - '0'));
+        EXPECT_EQ(second, "8.0");
       } else if (b == '.' || b == 'e' || b == 'E') {
         EXPECT_TRUE(reading.read);
-        EXPECT_EQ(first, b == '.' ? 7.5L : 700000.0L);
-        EXPECT_EQ(third, 9.0L);
+        EXPECT_EQ(first, b == '.' ? "7.5" : "700000.0");
+        EXPECT_EQ(third, "9.0");
       } else if (b == '\x1A') {
         // The mark stops in front of the end mark, the two marks after it
         // read as 0, and the skip to the next line stops there too: the
         // next label begins with the end mark and runs to the next colon.
         EXPECT_TRUE(reading.read);
-        EXPECT_EQ(first, 7.0L);
-        EXPECT_EQ(second, 0.0L);
-        EXPECT_EQ(third, 0.0L);
+        EXPECT_EQ(first, "7.0");
+        EXPECT_EQ(second, "0.0");
+        EXPECT_EQ(third, "0.0");
         EXPECT_EQ(reading.labels.buildItemLabels[2].view(),
                   "\x1A"
                   "5 8 9\r\nBaupunkt 2");
       } else if (static_cast<unsigned char>(b) <= 0x20) {
         EXPECT_TRUE(reading.read);
-        EXPECT_EQ(first, 7.0L);
-        EXPECT_EQ(second, 5.0L);
-        EXPECT_EQ(third, 8.0L);
+        EXPECT_EQ(first, "7.0");
+        EXPECT_EQ(second, "5.0");
+        EXPECT_EQ(third, "8.0");
       } else {
         EXPECT_FALSE(reading.read);
       }
@@ -233,7 +237,7 @@ TEST(HostileInputTest, EndMarkAtEveryPosition) {
 
 struct NumberStep {
   bool real;  // ReadScoreValue, else ReadIntegerValue
-  long double value;
+  Number value;
   bool fails;
 };
 
@@ -247,7 +251,7 @@ TEST(HostileInputTest, NumbersLongerThanATokenAreCut) {
       {std::string(31, '0') + "12 5", {{false, 1, false}, {false, 2, false}, {false, 5, false}}},
       {"1234567890123456789012345678901234567890", {{false, 0, true}, {false, 34567890, false}}},
       {std::string(63, '0') + "7123456", {{true, 7, false}, {true, 123456, false}}},
-      {std::string(64, '0') + ".5", {{true, 0, false}, {true, 0.5L, false}}},
+      {std::string(64, '0') + ".5", {{true, 0, false}, {true, "0.5", false}}},
       {std::string(32, '7') + "-1", {{false, 0, true}, {false, -1, false}}},
       {std::string(70, '-'), {{true, 0, true}, {true, 0, true}, {true, 0, false}}},
   };
@@ -260,8 +264,8 @@ TEST(HostileInputTest, NumbersLongerThanATokenAreCut) {
     file.OpenForReading("n.txt");
     ASSERT_EQ(status.TakeFailure(), 0);
     for (const NumberStep& step : c.steps) {
-      const long double value = step.real ? file.ReadScoreValue().value()
-                                          : static_cast<long double>(file.ReadIntegerValue());
+      const Number value =
+          step.real ? Number(file.ReadScoreValue()) : Number(file.ReadIntegerValue());
       EXPECT_EQ(status.TakeFailure() != 0, step.fails);
       if (!step.fails) {
         EXPECT_EQ(value, step.value);
@@ -278,25 +282,25 @@ TEST(HostileInputTest, ExponentsAtTheEndsOfTheRange) {
   // a smaller one is stored as 0.
   const struct {
     const char* token;
-    std::optional<long double> extended;  // nothing: invalid token
-    std::optional<long double> score;     // nothing: invalid for a Score
+    std::optional<Number> extended;  // nothing: invalid token
+    std::optional<Number> score;     // nothing: invalid for a Score
   } cases[] = {
-      {"1E4931", 1e4931L, std::nullopt},
-      {"1E4932", 1e4932L, std::nullopt},
+      {"1E4931", "1e4931", std::nullopt},
+      {"1E4932", "1e4932", std::nullopt},
       {"1E4933", std::nullopt, std::nullopt},
-      {"0E4932", 0.0L, 0.0L},
+      {"0E4932", "0.0", "0.0"},
       {"0E4933", std::nullopt, std::nullopt},
       {"1E4998", std::nullopt, std::nullopt},
       {"1E4999", std::nullopt, std::nullopt},  // beyond the exponent's range
-      {"1E-4932", 1e-4932L, 0.0L},
-      {"1E-4951", 0.0L, 0.0L},
-      {"1E-4998", 0.0L, 0.0L},
+      {"1E-4932", "1e-4932", "0.0"},
+      {"1E-4951", "0.0", "0.0"},
+      {"1E-4998", "0.0", "0.0"},
       {"1E-4999", std::nullopt, std::nullopt},
-      {"1.7014E38", 1.7014e38L, 1.7014e38L},
-      {"1.7015E38", 1.7015e38L, std::nullopt},
-      {"-1.7015E38", -1.7015e38L, std::nullopt},
-      {"3E-39", 3e-39L, 3e-39L},
-      {"2.9E-39", 2.9e-39L, 0.0L},
+      {"1.7014E38", "1.7014e38", "1.7014e38"},
+      {"1.7015E38", "1.7015e38", std::nullopt},
+      {"-1.7015E38", "-1.7015e38", std::nullopt},
+      {"3E-39", "3e-39", "3e-39"},
+      {"2.9E-39", "2.9e-39", "0.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
@@ -306,19 +310,19 @@ TEST(HostileInputTest, ExponentsAtTheEndsOfTheRange) {
     InputTextFile file(platform, status);
     file.OpenForReading("n.txt");
     ASSERT_EQ(status.TakeFailure(), 0);
-    const long double extended = file.ReadScoreValue().value();
+    const Extended extended = file.ReadScoreValue();
     EXPECT_EQ(status.TakeFailure() == 0, c.extended.has_value());
     // Within the few roundings of the power of ten, or exactly 0.
     if (c.extended) {
-      EXPECT_LE(std::fabs(extended - *c.extended), std::fabs(*c.extended) * 0x1p-56L);
+      EXPECT_LE(Magnitude(extended - c.extended->x), Magnitude(c.extended->x) * Exact(1, -56));
     }
     const Score score = file.ReadScore();
     EXPECT_EQ(status.TakeFailure() == 0, c.score.has_value());
-    const long double stored = score.Load().value();
+    const Extended stored = score.Load();
     if (c.score) {
-      EXPECT_LE(std::fabs(stored - *c.score), std::fabs(*c.score) * 0x1p-39L);
+      EXPECT_LE(Magnitude(stored - c.score->x), Magnitude(c.score->x) * Exact(1, -39));
     } else {
-      EXPECT_EQ(stored, 0.0L);
+      EXPECT_EQ(stored, Extended(0));
     }
   }
 }

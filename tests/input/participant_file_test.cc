@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/extended_values.h"
 #include "support/fake_platform.h"
 #include "support/lines.h"
 
@@ -14,6 +15,7 @@ namespace q7r {
 namespace {
 
 using q7r::testing::JoinLines;
+using testing::Number;
 
 // The example participant file, one text per line.
 std::vector<std::string> ExampleLines() {
@@ -69,13 +71,13 @@ struct Stored {
   std::string name, club, model;
   int startNumber = 0, channel = 0, noise = 0;
   std::array<std::string, kBuildItems> buildLabels;
-  std::array<std::array<long double, kJudges>, kBuildItems> buildMarks{};  // [item][judge]
+  std::array<std::array<Number, kJudges>, kBuildItems> buildMarks{};  // [item][judge]
   std::array<std::string, kFlightItems> flightLabels;
   // [item][the file's order: round 1 judges 1..3, round 2 ..., round 3 ...]
-  std::array<std::array<long double, std::size_t{kRounds} * kJudges>, kFlightItems> flightMarks{};
+  std::array<std::array<Number, std::size_t{kRounds} * kJudges>, kFlightItems> flightMarks{};
 };
 
-constexpr long double kOldMark = 99.0L;
+constexpr int kOldMark = 99;
 
 // What an earlier participant left behind: a field that still holds it
 // was not written.
@@ -98,12 +100,12 @@ Stored Example() {
   example.startNumber = 7;
   example.channel = 35;
   example.noise = 82;
-  example.buildMarks = {{{7, 7.5, 8},
-                         {6, 6, 6.5},
+  example.buildMarks = {{{7, "7.5", 8},
+                         {6, 6, "6.5"},
                          {8, 8, 7},
-                         {5, 5.5, 6},
+                         {5, "5.5", 6},
                          {7, 7, 7},
-                         {9, 8, 8.5},
+                         {9, 8, "8.5"},
                          {6, 6, 6},
                          {7, 8, 7}}};
   for (int i = 1; i <= kBuildItems; ++i) {
@@ -143,8 +145,7 @@ struct ParticipantReading {
       const auto k = static_cast<std::size_t>(i - 1);
       labels.buildItemLabels[i].Assign(s.buildLabels[k]);
       for (int j = 1; j <= kJudges; ++j) {
-        marks.buildMarks[j][i] = *Score::Store(
-            Extended::FromLongDouble(s.buildMarks[k][static_cast<std::size_t>(j - 1)]));
+        marks.buildMarks[j][i] = *Score::Store(s.buildMarks[k][static_cast<std::size_t>(j - 1)].x);
       }
     }
     for (int i = 1; i <= kFlightItems; ++i) {
@@ -153,8 +154,7 @@ struct ParticipantReading {
       std::size_t m = 0;
       for (int r = 1; r <= kRounds; ++r) {
         for (int j = 1; j <= kJudges; ++j) {
-          marks.flightMarks[r][j][i] =
-              *Score::Store(Extended::FromLongDouble(s.flightMarks[k][m++]));
+          marks.flightMarks[r][j][i] = *Score::Store(s.flightMarks[k][m++].x);
         }
       }
     }
@@ -172,7 +172,7 @@ struct ParticipantReading {
       const auto k = static_cast<std::size_t>(i - 1);
       s.buildLabels[k] = labels.buildItemLabels[i].view();
       for (int j = 1; j <= kJudges; ++j) {
-        s.buildMarks[k][static_cast<std::size_t>(j - 1)] = marks.buildMarks[j][i].Load().value();
+        s.buildMarks[k][static_cast<std::size_t>(j - 1)] = marks.buildMarks[j][i].Load();
       }
     }
     for (int i = 1; i <= kFlightItems; ++i) {
@@ -181,7 +181,7 @@ struct ParticipantReading {
       std::size_t m = 0;
       for (int r = 1; r <= kRounds; ++r) {
         for (int j = 1; j <= kJudges; ++j) {
-          s.flightMarks[k][m++] = marks.flightMarks[r][j][i].Load().value();
+          s.flightMarks[k][m++] = marks.flightMarks[r][j][i].Load();
         }
       }
     }
@@ -321,7 +321,7 @@ TEST(ParticipantFileTest, VariantsOfTheExample) {
       {"negative and unusual marks are taken as read",
        [](auto& lines) { lines[kFirstBuildLine] = "Baupunkt 1: -3 .5 2.5E1"; }, true,
        [](Stored& s) {
-         s.buildMarks[0] = {-3, 0.5, 25};
+         s.buildMarks[0] = {-3, "0.5", 25};
        }},
       // A separator line needs only its first character.
       {"separator of one dash", [](auto& lines) { lines[7] = "-"; }, true, same},
@@ -450,7 +450,7 @@ TEST(ParticipantFileTest, FaultyFiles) {
        }),
        [](Stored& s) {
          KeepOldBuildFrom(s, 2);
-         s.buildMarks[0] = {7, 7.5, 0};
+         s.buildMarks[0] = {7, "7.5", 0};
        }},
       // The failing mark stores 0; the next one is read as 0 while the
       // failure is pending, and is stored too.

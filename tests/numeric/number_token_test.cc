@@ -2,33 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "numeric/score.h"
+#include "support/extended_values.h"
 
 namespace q7r {
 namespace {
 
+using testing::Bits;
+using testing::Exact;
+using testing::Nearest;
+
 TEST(NumberTokenTest, TokenTableForBothForms) {
   struct Case {
     const char* token;
-    std::optional<long double> real;
+    std::optional<Extended> real;
     std::optional<std::int32_t> integer;
   } cases[] = {
-      {"7", 7.0L, 7},
-      {"+7", 7.0L, 7},
-      {"-0.5", -0.5L, std::nullopt},
-      {".5", 0.5L, std::nullopt},
-      {"5.", 5.0L, std::nullopt},
-      {".", 0.0L, std::nullopt},
-      {"1e3", 1000.0L, std::nullopt},
-      {"1E+3", 1000.0L, std::nullopt},
-      {"2.5E-1", 0.25L, std::nullopt},
+      {"7", Exact(7), 7},
+      {"+7", Exact(7), 7},
+      {"-0.5", Exact(-1, -1), std::nullopt},
+      {".5", Exact(1, -1), std::nullopt},
+      {"5.", Exact(5), std::nullopt},
+      {".", Exact(0), std::nullopt},
+      {"1e3", Exact(1000), std::nullopt},
+      {"1E+3", Exact(1000), std::nullopt},
+      {"2.5E-1", Exact(1, -2), std::nullopt},
       {"$1F", std::nullopt, 31},
       {"-$10", std::nullopt, -16},
-      {"-2147483648", -2147483648.0L, -2147483647 - 1},
-      {"2147483648", 2147483648.0L, std::nullopt},
-      {"2147483647", 2147483647.0L, 2147483647},
+      {"-2147483648", Exact(-2147483648), -2147483647 - 1},
+      {"2147483648", Exact(2147483648), std::nullopt},
+      {"2147483647", Exact(2147483647), 2147483647},
       {"1,5", std::nullopt, std::nullopt},
       {"1.5x", std::nullopt, std::nullopt},
       {"-", std::nullopt, std::nullopt},
@@ -39,9 +42,9 @@ TEST(NumberTokenTest, TokenTableForBothForms) {
       {"1E5000", std::nullopt, std::nullopt},
       {"1E4998", std::nullopt, std::nullopt},  // beyond the extended range
       {"0E4933", std::nullopt, std::nullopt},  // the power overflows: not a number
-      {"1E-4998", 0.0L, std::nullopt},         // the power overflows downwards: 0
-      {"1E$10", 1e16L, std::nullopt},
-      {"-.", -0.0L, std::nullopt},
+      {"1E-4998", Exact(0), std::nullopt},     // the power overflows downwards: 0
+      {"1E$10", Exact(10000000000000000), std::nullopt},
+      {"-.", -Extended(), std::nullopt},
       {"$", std::nullopt, std::nullopt},
       {"$FFFFFFFF", std::nullopt, -1},
       {"-$FFFFFFFF", std::nullopt, 1},
@@ -49,15 +52,14 @@ TEST(NumberTokenTest, TokenTableForBothForms) {
       {"$000000001", std::nullopt, 1},  // leading zeros do not count
       {"$100000000", std::nullopt, std::nullopt},
       {"1.5E+", std::nullopt, std::nullopt},
-      {"1e-2", 0.01L, std::nullopt},
+      {"1e-2", Nearest("0.01"), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
     const auto real = ParseRealToken(c.token);
     ASSERT_EQ(real.has_value(), c.real.has_value());
     if (real) {
-      EXPECT_EQ(real->value(), *c.real);
-      EXPECT_EQ(std::signbit(real->value()), std::signbit(*c.real));
+      EXPECT_EQ(real->Decompose(), c.real->Decompose());  // the sign of zero too
     }
     EXPECT_EQ(ParseIntegerToken(c.token), c.integer);
   }
@@ -68,26 +70,26 @@ TEST(NumberTokenTest, TokenTableForBothForms) {
 TEST(NumberTokenTest, RealsCarryTheBitsOfTheFileFormatsConversion) {
   struct Case {
     const char* token;
-    long double bits;
+    Extended bits;
   } cases[] = {
-      {"0.1", 0xC.CCCCCCCCCCCCCCDp-7L},
-      {"12.35", 0xC.59999999999999Ap+0L},
-      {"1e27", 1e27L},  // exact up to 10^27
-      {"1e-27", 0x9.E74D1B791E07E48p-93L},
-      {"123456789012345678901234567890", 0xC.77487FB61B9F076p+93L},
+      {"0.1", Bits(false, 0x3FFB, 0xCCCCCCCCCCCCCCCD)},
+      {"12.35", Bits(false, 0x4002, 0xC59999999999999A)},
+      {"1e27", Nearest("1e27")},  // exact up to 10^27
+      {"1e-27", Bits(false, 0x3FA5, 0x9E74D1B791E07E48)},
+      {"123456789012345678901234567890", Bits(false, 0x405F, 0xC77487FB61B9F076)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
     const auto value = ParseRealToken(c.token);
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->value(), c.bits) << std::hexfloat << value->value();
+    EXPECT_EQ(value->Decompose(), c.bits.Decompose());
   }
 }
 
 TEST(NumberTokenTest, TenthStoredAsScoreHoldsTheFortyBitValue) {
-  const long double tenth = Score::Store(*ParseRealToken("0.1"))->Load().value();
-  EXPECT_EQ(tenth, 0xC.CCCCCCCCDp-7L);
-  EXPECT_NEAR(static_cast<double>(tenth), 0.10000000000002274, 1e-17);
+  const Extended tenth = Score::Store(*ParseRealToken("0.1"))->Load();
+  EXPECT_EQ(tenth.Decompose(), Bits(false, 0x3FFB, 0xCCCCCCCCCD000000).Decompose());
+  EXPECT_EQ(tenth, Nearest("0.1000000000000227373675443232059478759765625"));  // exactly
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace q7r {
 namespace {
 
 using q7r::testing::S;
+using testing::Exact;
+using testing::Number;
 
 const std::string kHead =
     " Pl  Nr  Name               Verein       Modell          Bau    Flug   Gesamt";
@@ -38,8 +40,8 @@ class ResultsListTest : public ::testing::Test {
   }
 
   void SetParticipant(int q, std::int16_t place, std::int16_t startNumber, const char* name,
-                      const char* club, const char* model, long double unscaled, long double build,
-                      long double flight, long double total) {
+                      const char* club, const char* model, Number unscaled, Number build,
+                      Number flight, Number total) {
     ParticipantEntry& entry = data.participants[q];
     entry.place = place;
     entry.startNumber = startNumber;
@@ -68,16 +70,16 @@ TEST_F(ResultsListTest, RowsInPlaceOrder) {
   data.info.titleLines[1].Assign("Modellflugtag 2000");
   data.info.titleLines[2].Assign("Semi-Scale");
   data.info.dateLabel.Assign("Datum ");
-  SetParticipant(1, 3, 12, "Hans Meier", "MFC Nord", "Fieseler Storch", 150.25L, 150.25L, 210.5L,
-                 360.75L);
+  SetParticipant(1, 3, 12, "Hans Meier", "MFC Nord", "Fieseler Storch", "150.25", "150.25", "210.5",
+                 "360.75");
   // The third judge gave no build marks: 198 factored to 297 is in the total,
   // the build column shows 198.
   SetParticipant(2, 1, 3, "Karl-Heinz Sch\x94nberger", "Luftsportverein Ost",
                  "B\x81"
                  "cker Jungmann",
-                 198, 297, 242.75L, 539.75L);
+                 198, 297, "242.75", "539.75");
   // A start number of four digits shifts the rest of its row.
-  SetParticipant(3, 2, 1000, "Anna Schulz", "", "Spitfire", 412.5L, 412.5L, -12.5L, 400);
+  SetParticipant(3, 2, 1000, "Anna Schulz", "", "Spitfire", "412.5", "412.5", "-12.5", 400);
   // Beyond the participant count: never listed.
   SetParticipant(4, 1, 4, "Nicht gewertet", "", "", 1, 1, 1, 1);
 
@@ -166,7 +168,7 @@ TEST_F(ResultsListTest, NoParticipants) {
 }
 
 TEST_F(ResultsListTest, NumbersWiderThanTheirFieldsAreWrittenWhole) {
-  SetParticipant(1, 1, -12, "", "", "", -1234.5L, 0, 12345.25L, 111110.75L);
+  SetParticipant(1, 1, -12, "", "", "", "-1234.5", 0, "12345.25", "111110.75");
   const std::string text = Write(1);
   EXPECT_NE(text.find("\r\n  1.-12 " + std::string(18 + 1 + 12 + 1 + 14 + 1, ' ') + "-1234.5" +
                       "12345.3" + "111110.8" + "\r\n"),

@@ -14,6 +14,8 @@ namespace q7r {
 namespace {
 
 using q7r::testing::S;
+using testing::Exact;
+using testing::Number;
 
 // The two footer lines after the program's name, shared with the results list.
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
@@ -68,9 +70,9 @@ TEST_F(ScoreSheetTest, WholeSheet) {
                                 "che"),
                                "Detailtreue",
                                "Gesamteindruck"};
-  const long double buildCoefficients[] = {2.5L, 2, 1, 1, 1.5L, 1, 3, 2};
-  const long double buildMarks[8][3] = {{7, 8, 0},    {6.5L, 7, 0}, {8, 8, 0},     {5.5L, 6, 0},
-                                        {7, 7.5L, 0}, {9, 8.5L, 0}, {6, 6.25L, 0}, {8, 7, 0}};
+  const Number buildCoefficients[] = {"2.5", 2, 1, 1, "1.5", 1, 3, 2};
+  const Number buildMarks[8][3] = {{7, 8, 0},     {"6.5", 7, 0}, {8, 8, 0},      {"5.5", 6, 0},
+                                   {7, "7.5", 0}, {9, "8.5", 0}, {6, "6.25", 0}, {8, 7, 0}};
   for (int item = 1; item <= kBuildItems; ++item) {
     const auto i = static_cast<std::size_t>(item - 1);
     data.labels.buildItemLabels[item].Assign(buildLabels[i]);
@@ -79,7 +81,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       data.marks.buildMarks[judge][item] = S(buildMarks[i][judge - 1]);
     }
   }
-  data.coefficients.buildFactor = S(1.5L);
+  data.coefficients.buildFactor = S("1.5");
   entry().buildScoreUnscaled = S(198);
   entry().buildScore = S(297);
 
@@ -96,22 +98,22 @@ TEST_F(ScoreSheetTest, WholeSheet) {
                                 "Landeanflug",
                                 "Landung",
                                 "Realismus im Flug"};
-  const long double flightCoefficients[] = {1, 2, 1, 1, 2, 2, 2, 3, 1, 1, 2, 3, 2};
+  const Number flightCoefficients[] = {1, 2, 1, 1, 2, 2, 2, 3, 1, 1, 2, 3, 2};
   // [item][round][judge]; round 3 was flown only in part.
-  const long double flightMarks[13][3][3] = {
-      {{7, 7.5L, 8}, {8, 8, 8.5L}, {9, 9.5L, 10}},
-      {{6, 6.5L, 6}, {7, 7, 7.5L}, {0, 0, 0}},
-      {{5, 5.5L, 6}, {6, 6, 6}, {0, 0, 0}},
-      {{6, 6, 6.5L}, {6.5L, 7, 6.5L}, {0, 0, 0}},
-      {{7, 6.5L, 7}, {7.5L, 7, 7}, {0, 0, 0}},
-      {{8, 8, 7.5L}, {8.5L, 8, 8}, {0, 0, 0}},
-      {{5, 4.5L, 5}, {6, 5.5L, 6}, {0, 0, 0}},
-      {{7, 7, 7}, {7.5L, 7.5L, 8}, {0, 0, 0}},
-      {{6, 6.5L, 7}, {0, 0, 0}, {0, 0, 0}},
-      {{8, 7.5L, 8}, {7, 7, 7.5L}, {0, 0, 0}},
-      {{6.5L, 6, 6}, {7, 7.5L, 7}, {0, 0, 0}},
-      {{5, 5.5L, 5}, {8, 8.5L, 8}, {0, 0, 0}},
-      {{7, 7, 7.5L}, {7.5L, 8, 7.5L}, {-1, 0, 0.25L}},
+  const Number flightMarks[13][3][3] = {
+      {{7, "7.5", 8}, {8, 8, "8.5"}, {9, "9.5", 10}},
+      {{6, "6.5", 6}, {7, 7, "7.5"}, {0, 0, 0}},
+      {{5, "5.5", 6}, {6, 6, 6}, {0, 0, 0}},
+      {{6, 6, "6.5"}, {"6.5", 7, "6.5"}, {0, 0, 0}},
+      {{7, "6.5", 7}, {"7.5", 7, 7}, {0, 0, 0}},
+      {{8, 8, "7.5"}, {"8.5", 8, 8}, {0, 0, 0}},
+      {{5, "4.5", 5}, {6, "5.5", 6}, {0, 0, 0}},
+      {{7, 7, 7}, {"7.5", "7.5", 8}, {0, 0, 0}},
+      {{6, "6.5", 7}, {0, 0, 0}, {0, 0, 0}},
+      {{8, "7.5", 8}, {7, 7, "7.5"}, {0, 0, 0}},
+      {{"6.5", 6, 6}, {7, "7.5", 7}, {0, 0, 0}},
+      {{5, "5.5", 5}, {8, "8.5", 8}, {0, 0, 0}},
+      {{7, 7, "7.5"}, {"7.5", 8, "7.5"}, {-1, 0, "0.25"}},
   };
   for (int item = 1; item <= kFlightItems; ++item) {
     const auto i = static_cast<std::size_t>(item - 1);
@@ -124,12 +126,12 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       }
     }
   }
-  data.coefficients.flightFactor = S(0.5L);
+  data.coefficients.flightFactor = S("0.5");
   entry().flightRoundSum[1] = S(444);
-  entry().flightRoundSum[2] = S(485.5L);
+  entry().flightRoundSum[2] = S("485.5");
   entry().flightRoundSum[3] = S(27);
-  entry().flightScore = S(242.75L);  // the better round of two, 485.5 * 0.5
-  entry().totalScore = S(539.75L);
+  entry().flightScore = S("242.75");  // the better round of two, 485.5 * 0.5
+  entry().totalScore = S("539.75");
 
   const std::vector<std::string> expected = {
       "",
@@ -278,17 +280,17 @@ TEST_F(ScoreSheetTest, FactorShownOnlyWhereItChangedTheBuildScore) {
   const std::string sum = " Summe" + std::string(44, ' ');
   struct Case {
     const char* what;
-    long double factor, unscaled, score;
+    Number factor, unscaled, score;
     std::string line;
   } cases[] = {
-      {"factor 0.5 on 100", 0.5L, 100, 50, sum + " 100.0 *  0.500 =  50.0"},
-      {"third judge gave marks", 1.5L, 88.5L, 88.5L, sum + "  88.5"},
+      {"factor 0.5 on 100", "0.5", 100, 50, sum + " 100.0 *  0.500 =  50.0"},
+      {"third judge gave marks", "1.5", "88.5", "88.5", sum + "  88.5"},
       {"factor 1", 1, 144, 144, sum + " 144.0"},
       {"build score 0", 2, 0, 0, sum + "   0.0"},
       // Stored values that print alike but differ still show the factor.
-      {"factor changes the last bit only", 1.0L + 0x1p-39L, 100, 100.0L + 0x1p-32L,
-       sum + " 100.0 *  1.000 = 100.0"},
-      {"negative factor", -0.25L, 1234.5L, -308.625L, sum + "1234.5 * -0.250 =-308.6"},
+      {"factor changes the last bit only", Exact((std::int64_t{1} << 39) + 1, -39), 100,
+       Exact((std::int64_t{100} << 32) + 1, -32), sum + " 100.0 *  1.000 = 100.0"},
+      {"negative factor", "-0.25", "1234.5", "-308.625", sum + "1234.5 * -0.250 =-308.6"},
   };
   for (const Case& c : cases) {
     data.coefficients.buildFactor = S(c.factor);
@@ -302,7 +304,7 @@ TEST_F(ScoreSheetTest, FactorShownOnlyWhereItChangedTheBuildScore) {
 }
 
 TEST_F(ScoreSheetTest, FlightScoreLineByRoundCount) {
-  data.coefficients.flightFactor = S(0.5L);
+  data.coefficients.flightFactor = S("0.5");
   entry().flightScore = S(21);
   const struct {
     std::int16_t roundCount;
@@ -318,8 +320,8 @@ TEST_F(ScoreSheetTest, FlightScoreLineByRoundCount) {
     EXPECT_EQ(Line(49), c.line) << c.roundCount;
   }
   data.settings.roundCount = 1;
-  data.coefficients.flightFactor = S(1.03125L);
-  entry().flightScore = S(-1234.5L);
+  data.coefficients.flightFactor = S("1.03125");
+  entry().flightScore = S("-1234.5");
   EXPECT_EQ(Line(49), " Flugwertung aus einem Durchgang * 1.0313: -1234.5");
 }
 
@@ -329,10 +331,10 @@ TEST_F(ScoreSheetTest, FlightOnlyBuildTableShowsZeroPointsWithTheirSign) {
   data.marks.buildMarks[1][1] = S(-1);
   data.marks.buildMarks[2][1] = S(-2);
   data.marks.buildMarks[1][2] = S(7);
-  data.marks.buildMarks[3][2] = S(-7.5L);
+  data.marks.buildMarks[3][2] = S("-7.5");
   data.marks.buildMarks[1][3] = S(5);
   data.marks.buildMarks[3][3] = S(-5);  // sums to +0
-  data.coefficients.buildFactor = S(1.5L);
+  data.coefficients.buildFactor = S("1.5");
   const std::vector<std::string> lines = Lines(Write());
   ASSERT_EQ(lines.size(), 58U);
   const std::string blankLabel(20, ' ');
@@ -345,8 +347,8 @@ TEST_F(ScoreSheetTest, FlightOnlyBuildTableShowsZeroPointsWithTheirSign) {
 
 TEST_F(ScoreSheetTest, BuildOnlyFlightTableShowsMarksAsRead) {
   data.marks.flightMarks[1][1][1] = S(8);
-  data.marks.flightMarks[2][2][1] = S(-7.5L);
-  data.marks.flightMarks[3][3][1] = S(9.96875L);
+  data.marks.flightMarks[2][2][1] = S("-7.5");
+  data.marks.flightMarks[3][3][1] = S("9.96875");
   data.coefficients.flightFactor = S(1);
   const std::vector<std::string> lines = Lines(Write());
   ASSERT_EQ(lines.size(), 58U);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
+#include <cstdint>
 
 #include "support/scores.h"
 
@@ -11,20 +11,22 @@ namespace q7r {
 namespace {
 
 using q7r::testing::S;
-long double Value(Score s) { return s.Load().value(); }
+using testing::Exact;
+using testing::Number;
+Number Value(Score s) { return s.Load(); }
 
-using ItemValues = std::array<long double, kBuildItems>;
+using ItemValues = std::array<Number, kBuildItems>;
 
 struct BuildInput {
   ItemValues coefficients;
   std::array<ItemValues, kJudges> marks;  // judge 1, 2, 3
-  long double factor;
+  Number factor;
 };
 
 struct BuildResult {
   bool stored = false;
-  long double unscaled = 0;
-  long double score = 0;
+  Number unscaled = 0;
+  Number score = 0;
 };
 
 BuildResult Compute(const BuildInput& in) {
@@ -46,7 +48,7 @@ BuildResult Compute(const BuildInput& in) {
   return result;
 }
 
-ItemValues All(long double x) {
+ItemValues All(Number x) {
   ItemValues values;
   values.fill(x);
   return values;
@@ -56,14 +58,14 @@ TEST(BuildScoringTest, WeightedSumAndMissingJudgeFactor) {
   struct Case {
     const char* what;
     BuildInput in;
-    long double unscaled;
-    long double score;
+    Number unscaled;
+    Number score;
   } cases[] = {
-      {"three judges, every item 5 + 6 + 7", {All(1), {All(5), All(6), All(7)}, 1.5L}, 144, 144},
-      {"third judge gave no build marks", {All(1), {All(5), All(6), All(0)}, 1.5L}, 88, 132},
+      {"three judges, every item 5 + 6 + 7", {All(1), {All(5), All(6), All(7)}, "1.5"}, 144, 144},
+      {"third judge gave no build marks", {All(1), {All(5), All(6), All(0)}, "1.5"}, 88, 132},
       // 2 and -2 make exactly 0: the third judge counts as missing.
       {"third judge sums to exactly 0",
-       {All(1), {All(5), All(6), {2, -2, 0, 0, 0, 0, 0, 0}}, 1.5L},
+       {All(1), {All(5), All(6), {2, -2, 0, 0, 0, 0, 0, 0}}, "1.5"},
        88,
        132},
       {"third judge sums below 0",
@@ -72,21 +74,21 @@ TEST(BuildScoringTest, WeightedSumAndMissingJudgeFactor) {
        174},
       // Any positive sum of the third judge, however small, keeps the factor out.
       {"third judge sums to a small positive value",
-       {All(1), {All(5), All(6), {0, 0.5L, 0, 0, 0, 0, 0, 0}}, 1.5L},
-       88.5L,
-       88.5L},
+       {All(1), {All(5), All(6), {0, "0.5", 0, 0, 0, 0, 0, 0}}, "1.5"},
+       "88.5",
+       "88.5"},
       {"third judge sums to 2^-30",
-       {All(1), {All(5), All(6), {0, 0, 0x1p-30L, 0, 0, 0, 0, 0}}, 1.5L},
-       88 + 0x1p-30L,
-       88 + 0x1p-30L},
-      {"build not judged", {All(0), {All(5), All(6), All(0)}, 1.5L}, 0, 0},
+       {All(1), {All(5), All(6), {0, 0, Exact(1, -30), 0, 0, 0, 0, 0}}, "1.5"},
+       Exact((std::int64_t{88} << 30) + 1, -30),
+       Exact((std::int64_t{88} << 30) + 1, -30)},
+      {"build not judged", {All(0), {All(5), All(6), All(0)}, "1.5"}, 0, 0},
       {"build not judged, negative marks", {All(0), {All(-5), All(6), All(-7)}, 3}, 0, 0},
       // Summed first, multiplied once: 2.5 * (7 + 8 + 9).
       {"one coefficient of 2.5",
-       {{2.5L, 0, 0, 0, 0, 0, 0, 0}, {All(7), All(8), All(9)}, 1.5L},
+       {{"2.5", 0, 0, 0, 0, 0, 0, 0}, {All(7), All(8), All(9)}, "1.5"},
        60,
        60},
-      {"negative factor", {All(1), {All(1), All(2), All(0)}, -0.5L}, 24, -12},
+      {"negative factor", {All(1), {All(1), All(2), All(0)}, "-0.5"}, 24, -12},
   };
   for (const Case& c : cases) {
     const BuildResult result = Compute(c.in);
@@ -103,35 +105,36 @@ TEST(BuildScoringTest, RunningSumIsRoundedAfterEveryItem) {
     // 1, then 1 + 2^-40 rounds up to 1 + 2^-39, then 1 + 2^-39 + 2^-40 rounds
     // up again to 1 + 2^-38. Summed in extended precision throughout and
     // stored once it would be 1 + 2^-39.
-    const BuildInput in{{1, 0x1p-40L, 0x1p-40L, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1};
+    const BuildInput in{
+        {1, Exact(1, -40), Exact(1, -40), 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1};
     const BuildResult result = Compute(in);
-    EXPECT_EQ(result.unscaled, 1.0L + 0x1p-38L);
-    EXPECT_EQ(result.score, 1.0L + 0x1p-38L);
+    EXPECT_EQ(result.unscaled, Exact((std::int64_t{1} << 38) + 1, -38));
+    EXPECT_EQ(result.score, Exact((std::int64_t{1} << 38) + 1, -38));
   }
   {
     // Coefficients and marks as read from a file in tenths, every one of them
     // rounded to 40 bits. Summed in extended precision throughout, the result
     // would be 0x1.cb947ae148p7 (229.79000000003725).
-    const BuildInput in{{2.2L, 1.8L, 2.9L, 1.5L, 1.9L, 2.3L, 1.9L, 1.6L},
-                        {{{3.9L, 3.2L, 2.4L, 9, 3.2L, 1.1L, 7.4L, 3.9L},
-                          {6.8L, 6.4L, 4.4L, 9.4L, 5.8L, 3.7L, 7.8L, 1},
-                          {1.6L, 6.6L, 5.4L, 2.2L, 9.7L, 4.4L, 2, 6.3L}}},
-                        1.1L};
+    const BuildInput in{{"2.2", "1.8", "2.9", "1.5", "1.9", "2.3", "1.9", "1.6"},
+                        {{{"3.9", "3.2", "2.4", 9, "3.2", "1.1", "7.4", "3.9"},
+                          {"6.8", "6.4", "4.4", "9.4", "5.8", "3.7", "7.8", 1},
+                          {"1.6", "6.6", "5.4", "2.2", "9.7", "4.4", 2, "6.3"}}},
+                        "1.1"};
     const BuildResult result = Compute(in);
-    EXPECT_EQ(result.unscaled, 0x1.cb947ae146p7L) << std::hexfloat << result.unscaled;
-    EXPECT_EQ(result.score, 0x1.cb947ae146p7L);
+    EXPECT_EQ(result.unscaled, Exact(0x1cb947ae146, -33));
+    EXPECT_EQ(result.score, Exact(0x1cb947ae146, -33));
   }
   {
     // The same without the third judge: 153 exactly, then times the stored
     // 1.1 (0x1.199999999ap0), rounded to a Score.
-    const BuildInput in{{2.2L, 1.8L, 2.9L, 1.5L, 1.9L, 2.3L, 1.9L, 1.6L},
-                        {{{3.9L, 3.2L, 2.4L, 9, 3.2L, 1.1L, 7.4L, 3.9L},
-                          {6.8L, 6.4L, 4.4L, 9.4L, 5.8L, 3.7L, 7.8L, 1},
+    const BuildInput in{{"2.2", "1.8", "2.9", "1.5", "1.9", "2.3", "1.9", "1.6"},
+                        {{{"3.9", "3.2", "2.4", 9, "3.2", "1.1", "7.4", "3.9"},
+                          {"6.8", "6.4", "4.4", "9.4", "5.8", "3.7", "7.8", 1},
                           All(0)}},
-                        1.1L};
+                        "1.1"};
     const BuildResult result = Compute(in);
     EXPECT_EQ(result.unscaled, 153);
-    EXPECT_EQ(result.score, 0x1.509999999ap7L) << std::hexfloat << result.score;
+    EXPECT_EQ(result.score, Exact(0x1509999999a, -33));
   }
 }
 
@@ -142,10 +145,10 @@ TEST(BuildScoringTest, MarksOfAnItemAreAddedJudgeOneAndTwoFirst) {
   // which is stored as 1.
   const BuildInput in{{1, 0, 0, 0, 0, 0, 0, 0},
                       {{{1, 0, 0, 0, 0, 0, 0, 0},
-                        {0x1p-40L - 0x1p-64L, 0, 0, 0, 0, 0, 0, 0},
-                        {-0x1p-64L, 0, 0, 0, 0, 0, 0, 0}}},
+                        {Exact((1 << 24) - 1, -64), 0, 0, 0, 0, 0, 0, 0},
+                        {Exact(-1, -64), 0, 0, 0, 0, 0, 0, 0}}},
                       1};
-  EXPECT_EQ(Compute(in).unscaled, 1.0L + 0x1p-39L);
+  EXPECT_EQ(Compute(in).unscaled, Exact((std::int64_t{1} << 39) + 1, -39));
 }
 
 TEST(BuildScoringTest, ZeroIsStoredWithoutSign) {
@@ -153,8 +156,8 @@ TEST(BuildScoringTest, ZeroIsStoredWithoutSign) {
   // times a negative factor is -0 in extended precision; stored it is plain 0.
   const BuildInput in{All(0), {All(-1), All(-2), All(-3)}, -2};
   const BuildResult result = Compute(in);
-  EXPECT_FALSE(std::signbit(result.unscaled));
-  EXPECT_FALSE(std::signbit(result.score));
+  EXPECT_FALSE(result.unscaled.x.IsNegative());
+  EXPECT_FALSE(result.score.x.IsNegative());
 }
 
 TEST(BuildScoringTest, SumTooLargeForAScoreIsRefused) {
@@ -162,27 +165,32 @@ TEST(BuildScoringTest, SumTooLargeForAScoreIsRefused) {
     const char* what;
     BuildInput in;
   } cases[] = {
-      {"one item reaches 2^127", {{0x1p126L, 0, 0, 0, 0, 0, 0, 0}, {All(1), All(1), All(0)}, 1}},
+      {"one item reaches 2^127",
+       {{Exact(1, 126), 0, 0, 0, 0, 0, 0, 0}, {All(1), All(1), All(0)}, 1}},
       {"the running sum reaches 2^127",
-       {{0x1p126L, 0x1p126L, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1}},
+       {{Exact(1, 126), Exact(1, 126), 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1}},
       // The largest Score plus half its last place rounds up to 2^127.
       {"the rounding reaches 2^127",
-       {{0x1p126L * (2.0L - 0x1p-39L), 0x1p86L, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1}},
-      {"the factor reaches 2^127", {{0x1p125L, 0, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 4}},
+       {{Exact((std::int64_t{1} << 40) - 1, 87), Exact(1, 86), 0, 0, 0, 0, 0, 0},
+        {All(1), All(0), All(0)},
+        1}},
+      {"the factor reaches 2^127",
+       {{Exact(1, 125), 0, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 4}},
       {"negative, the factor reaches -2^127",
-       {{0x1p125L, 0, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, -4}},
+       {{Exact(1, 125), 0, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, -4}},
       {"the third judge's sum reaches 2^127",
-       {All(0), {All(0), All(0), {0x1p126L, 0x1p126L, 0, 0, 0, 0, 0, 0}}, 1}},
+       {All(0), {All(0), All(0), {Exact(1, 126), Exact(1, 126), 0, 0, 0, 0, 0, 0}}, 1}},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Compute(c.in).stored) << c.what;
   }
   // Just below: the largest Score itself is stored.
-  const BuildInput largest{
-      {0x1p126L * (2.0L - 0x1p-39L), 0x1p85L, 0, 0, 0, 0, 0, 0}, {All(1), All(0), All(0)}, 1};
+  const BuildInput largest{{Exact((std::int64_t{1} << 40) - 1, 87), Exact(1, 85), 0, 0, 0, 0, 0, 0},
+                           {All(1), All(0), All(0)},
+                           1};
   const BuildResult result = Compute(largest);
   EXPECT_TRUE(result.stored);
-  EXPECT_EQ(result.unscaled, 0x1p126L * (2.0L - 0x1p-39L));
+  EXPECT_EQ(result.unscaled, Exact((std::int64_t{1} << 40) - 1, 87));
 }
 
 }  // namespace

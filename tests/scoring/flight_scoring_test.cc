@@ -12,13 +12,15 @@ namespace q7r {
 namespace {
 
 using q7r::testing::S;
-long double Value(Score s) { return s.Load().value(); }
+using testing::Exact;
+using testing::Number;
+Number Value(Score s) { return s.Load(); }
 
 class FlightScoringTest : public ::testing::Test {
  protected:
   // Each round's sum is judge 1's mark on item 1 with coefficient 1, so that
   // with factor 1 the round scores are the given values.
-  void SetRoundSums(long double r1, long double r2, long double r3) {
+  void SetRoundSums(Number r1, Number r2, Number r3) {
     coefficients.flightCoefficients[1] = S(1);
     marks.flightMarks[1][1][1] = S(r1);
     marks.flightMarks[2][1][1] = S(r2);
@@ -27,7 +29,7 @@ class FlightScoringTest : public ::testing::Test {
   bool Compute(std::int16_t roundCount) {
     return ComputeFlightScore(coefficients, marks, roundCount, entry);
   }
-  long double Flight() const { return Value(entry.flightScore); }
+  Number Flight() const { return Value(entry.flightScore); }
 
   CoefficientSet coefficients;
   CurrentMarks marks;
@@ -50,10 +52,10 @@ TEST_F(FlightScoringTest, RoundCountZeroOrOneTakesRoundOne) {
 
 TEST_F(FlightScoringTest, RoundCountTwoTakesTheBetterRoundNotTheMean) {
   struct Case {
-    long double r1, r2, r3, flight;
+    Number r1, r2, r3, flight;
   } cases[] = {
-      {40.0L, 55.5L, 99, 55.5L},  // round 3 does not count
-      {55.5L, 40.0L, 99, 55.5L},
+      {"40.0", "55.5", 99, "55.5"},  // round 3 does not count
+      {"55.5", "40.0", 99, "55.5"},
       {-3, -7, 0, -3},
       {12, 12, 0, 12},
   };
@@ -67,8 +69,8 @@ TEST_F(FlightScoringTest, RoundCountTwoTakesTheBetterRoundNotTheMean) {
 
 TEST_F(FlightScoringTest, RoundCountThreeTakesTheMeanOfTheBestTwo) {
   struct Case {
-    std::array<long double, 3> rounds;
-    long double flight;
+    std::array<Number, 3> rounds;
+    Number flight;
   } cases[] = {
       {{30, 50, 40}, 45},
       {{50, 10, 10}, 30},
@@ -80,11 +82,11 @@ TEST_F(FlightScoringTest, RoundCountThreeTakesTheMeanOfTheBestTwo) {
       {{0, -10, 20}, 10},
       // Halving is a stored division: 1 + 3 gives 2, 2.5 + 0.25 gives 1.375.
       {{1, 3, -8}, 2},
-      {{2.5L, 0.25L, 0.125L}, 1.375L},
+      {{"2.5", "0.25", "0.125"}, "1.375"},
   };
   // Every order of the three rounds gives the same mean.
   for (const Case& c : cases) {
-    std::array<long double, 3> rounds = c.rounds;
+    std::array<Number, 3> rounds = c.rounds;
     std::sort(rounds.begin(), rounds.end());
     do {
       coefficients.flightFactor = S(1);
@@ -108,7 +110,7 @@ TEST_F(FlightScoringTest, NegativeFactorMakesTheLowestSumTheBestRound) {
 
 TEST_F(FlightScoringTest, OneRoundExample) {
   coefficients.flightCoefficients[1] = S(2);
-  coefficients.flightFactor = S(0.5L);
+  coefficients.flightFactor = S("0.5");
   marks.flightMarks[1][1][1] = S(6);
   marks.flightMarks[1][2][1] = S(7);
   marks.flightMarks[1][3][1] = S(8);
@@ -130,17 +132,17 @@ TEST_F(FlightScoringTest, EveryItemOfEveryRoundAndJudgeCounts) {
       }
     }
   }
-  coefficients.flightFactor = S(0.25L);
+  coefficients.flightFactor = S("0.25");
   ASSERT_TRUE(Compute(3));
   // Sum of i over 13 items is 91; the mark sum of round r is 6r.
   EXPECT_EQ(Value(entry.flightRoundSum[1]), 546);
   EXPECT_EQ(Value(entry.flightRoundSum[2]), 1092);
   EXPECT_EQ(Value(entry.flightRoundSum[3]), 1638);
-  EXPECT_EQ(Flight(), (273 + 409.5L) / 2);
+  EXPECT_EQ(Flight(), "341.25");
 }
 
 TEST_F(FlightScoringTest, FlightNotJudged) {
-  coefficients.flightFactor = S(1.5L);
+  coefficients.flightFactor = S("1.5");
   for (int round = 1; round <= kRounds; ++round) {
     for (int item = 1; item <= kFlightItems; ++item) {
       marks.flightMarks[round][1][item] = S(7);
@@ -159,21 +161,21 @@ TEST_F(FlightScoringTest, RoundSumAndRoundScoreAreRoundedWhenStored) {
   // 1, then + 2^-40 rounds up to 1 + 2^-39, then + 2^-40 rounds up to
   // 1 + 2^-38; once-only rounding would give 1 + 2^-39.
   coefficients.flightCoefficients[1] = S(1);
-  coefficients.flightCoefficients[2] = S(0x1p-40L);
-  coefficients.flightCoefficients[3] = S(0x1p-40L);
+  coefficients.flightCoefficients[2] = S(Exact(1, -40));
+  coefficients.flightCoefficients[3] = S(Exact(1, -40));
   coefficients.flightFactor = S(1);
   for (int item = 1; item <= 3; ++item) marks.flightMarks[1][1][item] = S(1);
   ASSERT_TRUE(Compute(1));
-  EXPECT_EQ(Value(entry.flightRoundSum[1]), 1.0L + 0x1p-38L);
+  EXPECT_EQ(Value(entry.flightRoundSum[1]), Exact((std::int64_t{1} << 38) + 1, -38));
 
   // Round 2 sums to 3; times the stored 0.1 (0x1.999999999ap-4) it is
   // 0x1.33333333338p-2 in extended precision, whose first dropped bit is 1.
-  coefficients.flightFactor = S(0.1L);
+  coefficients.flightFactor = S("0.1");
   marks.flightMarks[2][1][1] = S(1);
   marks.flightMarks[2][2][1] = S(1);
   marks.flightMarks[2][3][1] = S(1);
   ASSERT_TRUE(Compute(1));
-  EXPECT_EQ(Value(entry.flightRoundScore[2]), 0x1.3333333334p-2L)
+  EXPECT_EQ(Value(entry.flightRoundScore[2]), Exact(0x13333333334, -42))
       << std::hexfloat << Value(entry.flightRoundScore[2]);
 }
 
@@ -184,39 +186,40 @@ TEST_F(FlightScoringTest, MarksOfAnItemAreAddedJudgeOneAndTwoFirst) {
   coefficients.flightCoefficients[4] = S(1);
   coefficients.flightFactor = S(1);
   marks.flightMarks[3][1][4] = S(1);
-  marks.flightMarks[3][2][4] = S(0x1p-40L - 0x1p-64L);
-  marks.flightMarks[3][3][4] = S(-0x1p-64L);
+  marks.flightMarks[3][2][4] = S(Exact((1 << 24) - 1, -64));
+  marks.flightMarks[3][3][4] = S(-Exact(1, -64));
   ASSERT_TRUE(Compute(3));
-  EXPECT_EQ(Value(entry.flightRoundSum[3]), 1.0L + 0x1p-39L);
+  EXPECT_EQ(Value(entry.flightRoundSum[3]), Exact((std::int64_t{1} << 39) + 1, -39));
 }
 
 TEST_F(FlightScoringTest, ScoreTooLargeForAScoreIsRefused) {
   struct Case {
     std::string what;
-    long double r1, r2, r3, factor;
+    Number r1, r2, r3, factor;
     std::int16_t roundCount;
     bool stored;
   } cases[] = {
-      {"round 1 sum", 0x1p127L, 0, 0, 1, 1, false},
+      {"round 1 sum", Exact(1, 127), 0, 0, 1, 1, false},
       // All three rounds are summed whatever the round count.
-      {"round 3 sum with round count 1", 0, 0, 0x1p127L, 1, 1, false},
-      {"round score", 0x1p125L, 0, 0, 4, 1, false},
-      {"negative round score", 0x1p125L, 0, 0, -4, 1, false},
+      {"round 3 sum with round count 1", 0, 0, Exact(1, 127), 1, 1, false},
+      {"round score", Exact(1, 125), 0, 0, 4, 1, false},
+      {"negative round score", Exact(1, 125), 0, 0, -4, 1, false},
       // The two best rounds are added and stored before they are halved.
-      {"sum of the two best", 0x1.8p126L, 0x1.8p126L, 0, 1, 3, false},
-      {"the better of two", 0x1.8p126L, 0x1.8p126L, 0, 1, 2, true},
+      {"sum of the two best", Exact(3, 125), Exact(3, 125), 0, 1, 3, false},
+      {"the better of two", Exact(3, 125), Exact(3, 125), 0, 1, 2, true},
   };
   for (const Case& c : cases) {
     entry = ParticipantEntry();
     coefficients.flightFactor = S(c.factor);
     // A sum of 2^127 needs two marks of 2^126 on item 1.
-    SetRoundSums(c.r1 / 2, c.r2 / 2, c.r3 / 2);
-    marks.flightMarks[1][2][1] = S(c.r1 / 2);
-    marks.flightMarks[2][2][1] = S(c.r2 / 2);
-    marks.flightMarks[3][2][1] = S(c.r3 / 2);
+    const Extended half = Exact(1, -1);
+    SetRoundSums(c.r1.x * half, c.r2.x * half, c.r3.x * half);
+    marks.flightMarks[1][2][1] = S(c.r1.x * half);
+    marks.flightMarks[2][2][1] = S(c.r2.x * half);
+    marks.flightMarks[3][2][1] = S(c.r3.x * half);
     EXPECT_EQ(Compute(c.roundCount), c.stored) << c.what;
   }
-  EXPECT_EQ(Flight(), 0x1.8p126L);
+  EXPECT_EQ(Flight(), Exact(3, 125));
 }
 
 }  // namespace

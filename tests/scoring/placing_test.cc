@@ -12,18 +12,20 @@ namespace q7r {
 namespace {
 
 using q7r::testing::S;
+using testing::Exact;
+using testing::Number;
 
 TEST(TotalScoreTest, FlightPlusBuild) {
   struct Case {
-    long double build, flight, total;
+    Number build, flight, total;
   } cases[] = {
       {132, 21, 153},
       {0, -2, -2},
-      {-1.5L, 1.5L, 0},
+      {"-1.5", "1.5", 0},
       // Added in extended precision and rounded when stored: 1 + 2^-40 has
       // its first dropped bit set and rounds up.
-      {1, 0x1p-40L, 1.0L + 0x1p-39L},
-      {1, 0x1p-41L, 1},
+      {1, Exact(1, -40), Exact((std::int64_t{1} << 39) + 1, -39)},
+      {1, Exact(1, -41), 1},
   };
   for (const Case& c : cases) {
     ParticipantEntry entry;
@@ -31,25 +33,25 @@ TEST(TotalScoreTest, FlightPlusBuild) {
     entry.buildScoreUnscaled = S(1000);  // the unfactored build score does not count
     entry.flightScore = S(c.flight);
     ASSERT_TRUE(ComputeTotalScore(entry));
-    EXPECT_EQ(entry.totalScore.Load().value(), c.total) << c.build << " + " << c.flight;
+    EXPECT_EQ(Number(entry.totalScore.Load()), c.total) << c.build << " + " << c.flight;
   }
 }
 
 TEST(TotalScoreTest, TotalTooLargeForAScoreIsRefused) {
   ParticipantEntry entry;
-  entry.buildScore = S(0x1p126L);
-  entry.flightScore = S(0x1p126L);
+  entry.buildScore = S(Exact(1, 126));
+  entry.flightScore = S(Exact(1, 126));
   EXPECT_FALSE(ComputeTotalScore(entry));
-  entry.flightScore = S(-0x1p126L);
-  entry.buildScore = S(-0x1p126L);
+  entry.flightScore = S(-Exact(1, 126));
+  entry.buildScore = S(-Exact(1, 126));
   EXPECT_FALSE(ComputeTotalScore(entry));
-  entry.buildScore = S(0x1p126L);
+  entry.buildScore = S(Exact(1, 126));
   EXPECT_TRUE(ComputeTotalScore(entry));
-  EXPECT_EQ(entry.totalScore.Load().value(), 0);
+  EXPECT_EQ(entry.totalScore.Load(), Extended(0));
 }
 
 // Participants 1..n given as (total, flight); the places in participant order.
-std::vector<int> Places(const std::vector<std::pair<long double, long double>>& scores) {
+std::vector<int> Places(const std::vector<std::pair<Number, Number>>& scores) {
   ParticipantTable table;
   for (int q = 1; q <= kMaxParticipants; ++q) table[q].place = -7;
   int q = 0;
@@ -71,7 +73,7 @@ std::vector<int> Places(const std::vector<std::pair<long double, long double>>& 
 TEST(PlacingTest, RanksByTotalThenFlightThenNumber) {
   struct Case {
     const char* what;
-    std::vector<std::pair<long double, long double>> scores;
+    std::vector<std::pair<Number, Number>> scores;
     std::vector<int> places;
   } cases[] = {
       {"no participants", {}, {}},
@@ -87,7 +89,7 @@ TEST(PlacingTest, RanksByTotalThenFlightThenNumber) {
       // The flight score decides only among equal totals.
       {"a higher flight score does not beat a higher total", {{60, 50}, {61, 0}}, {2, 1}},
       // Totals that print alike (one decimal) but differ are no tie.
-      {"exact comparison", {{10.01L, 9}, {10.02L, 1}}, {2, 1}},
+      {"exact comparison", {{"10.01", 9}, {"10.02", 1}}, {2, 1}},
       {"flight ties on a lower total only", {{5, 5}, {9, 1}, {5, 6}, {9, 1}}, {4, 1, 3, 2}},
   };
   for (const Case& c : cases) {
@@ -100,7 +102,7 @@ TEST(PlacingTest, BuildOnlyAndFlightOnlyModes) {
     // Build only: every flight score is 0, so the totals are the build scores
     // and equal totals go by participant number.
     ParticipantTable table;
-    const long double builds[] = {80, 95, 80, 95};
+    const Number builds[] = {80, 95, 80, 95};
     for (int q = 1; q <= 4; ++q) {
       table[q].buildScore = S(builds[q - 1]);
       ASSERT_TRUE(ComputeTotalScore(table[q]));
@@ -115,7 +117,7 @@ TEST(PlacingTest, BuildOnlyAndFlightOnlyModes) {
     // Flight only: every build score is 0, equal totals come with equal
     // flight scores and go by participant number.
     ParticipantTable table;
-    const long double flights[] = {33.5L, 33.5L, 40, -1};
+    const Number flights[] = {"33.5", "33.5", 40, -1};
     for (int q = 1; q <= 4; ++q) {
       table[q].flightScore = S(flights[q - 1]);
       ASSERT_TRUE(ComputeTotalScore(table[q]));

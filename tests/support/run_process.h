@@ -1,12 +1,15 @@
 // Runs build/q7r as a process in a scratch folder, for the tests that check
-// a whole run through the real operating system. The implementation is the
-// operating system's: support/posix/ for POSIX systems.
+// a whole run through the real operating system. The system's own parts
+// are in posix/ and windows/, one of them built for the target.
 #ifndef Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 #define Q7R_TESTS_SUPPORT_RUN_PROCESS_H_
 
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/lines.h"
 
 namespace q7r::testing {
 
@@ -34,7 +37,8 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Where the program's standard streams lead.
+// Where the program's standard streams lead. Every system has the
+// defaults; the others are for the POSIX tests.
 enum class StandardInput {
   kDevNull,  // an empty input, as for a run in the background
   kClosed,   // no standard input at all
@@ -61,12 +65,29 @@ struct ProcessResult {
 
 // Runs q7r with these arguments in the folder, as a shell would start it
 // (SIGPIPE not ignored), with standard input and output as given and
-// standard error collected apart, and waits for it.
+// standard error collected apart, and waits for it; a run still going
+// after 30 seconds is killed and reported with exitStatus -1.
 ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
                          Streams streams = {});
 // The same for another program of the project, such as q7r-check.
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
                              const std::vector<std::string>& arguments, Streams streams = {});
+
+// Replaces the calling process, a child made for a test, by the program
+// with these arguments; exits with status 127 when that fails. In a cross
+// build the program is started through the emulator the build runs its
+// tests with, since this machine cannot execute it directly.
+// The same for another program of the project. POSIX systems only.
+[[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
+[[noreturn]] void ExecProgramFile(const std::string& binary,
+                                  const std::vector<std::string>& arguments);
+
+// The console text of a run whose standard output is redirected, from the
+// text given with LF line ends: the same on POSIX, with CR LF on Windows.
+std::string RedirectedConsole(const std::string& text);
+
+// The local date and time of a moment, as the program's clock shows it.
+std::tm LocalTimeOf(std::time_t moment);
 
 }  // namespace q7r::testing
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/extended_values.h"
 #include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
+
+using testing::Exact;
 
 class TextInputTest : public ::testing::Test {
  protected:
@@ -25,7 +28,7 @@ TEST_F(TextInputTest, EmptyFileGivesEmptyResultsWithoutFailure) {
   EXPECT_EQ(file.ReadLineText(80), "");
   file.SkipToNextLine();
   EXPECT_EQ(file.ReadIntegerValue(), 0);
-  EXPECT_EQ(file.ReadScoreValue().value(), 0.0L);
+  EXPECT_EQ(file.ReadScoreValue(), Exact(0));
   EXPECT_EQ(file.ReadCharacter(), kEndMark);
   EXPECT_EQ(file.ReadCharacter(), kEndMark);
   EXPECT_EQ(status.TakeFailure(), 0);
@@ -80,7 +83,7 @@ TEST_F(TextInputTest, NumbersSkipSeparatorsAndLineEnds) {
       " \t7\r\n\r\n  -2.5\x01"
       "8\r\n");
   EXPECT_EQ(file.ReadIntegerValue(), 7);
-  EXPECT_EQ(file.ReadScoreValue().value(), -2.5L);
+  EXPECT_EQ(file.ReadScoreValue(), Exact(-5, -1));
   EXPECT_EQ(file.ReadIntegerValue(), 8);
   // The line end after the last number is still unread.
   EXPECT_EQ(file.ReadCharacter(), '\r');
@@ -92,9 +95,9 @@ TEST_F(TextInputTest, TokensAreCutAt32And64Bytes) {
   EXPECT_EQ(file.ReadIntegerValue(), 0);
   EXPECT_EQ(status.TakeFailure(), 106);    // 32 ones are out of range
   EXPECT_EQ(file.ReadIntegerValue(), 23);  // the rest is the next token
-  EXPECT_EQ(file.ReadScoreValue().value(), 0.0L);
+  EXPECT_EQ(file.ReadScoreValue(), Exact(0));
   EXPECT_EQ(status.TakeFailure(), 0);
-  EXPECT_EQ(file.ReadScoreValue().value(), 12.5L);
+  EXPECT_EQ(file.ReadScoreValue(), Exact(25, -1));
 }
 
 TEST_F(TextInputTest, InvalidTokenIsConsumedAndLeavesItsFailurePending) {
@@ -111,7 +114,7 @@ TEST_F(TextInputTest, ScoreTooLargeIsAnInvalidNumber) {
   Open("2E38 1.5");
   EXPECT_EQ(file.ReadScore(), Score());
   EXPECT_EQ(status.TakeFailure(), 106);
-  EXPECT_EQ(file.ReadScore().Load().value(), 1.5L);
+  EXPECT_EQ(file.ReadScore().Load(), Exact(3, -1));
 }
 
 TEST_F(TextInputTest, PendingFailureFromAnotherFileStopsReading) {

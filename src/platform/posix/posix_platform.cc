@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/failure_reasons.h"
 #include "platform/input_names.h"
 
 namespace q7r {
@@ -414,32 +415,32 @@ int PosixPlatform::Close(FileHandle handle) {
 std::string PosixPlatform::DescribeFailure(int code) {
   switch (code) {
     case kNotAnOrdinaryFile:
-      return "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
+      return std::string(reasons::kNotAnOrdinaryFile);
     case kLeadsToAnInput:
-      return "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+      return std::string(reasons::kLeadsToAnInput);
     case ENOSPC:
-      return "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+      return std::string(reasons::kDiskFull);
     case EDQUOT:
       return "Speicherkontingent ersch\xC3\xB6pft";
     case EFBIG:
       return "Datei zu gro\xC3\x9F";
     case EACCES:
     case EPERM:
-      return "Zugriff verweigert";
+      return std::string(reasons::kAccessDenied);
     case EROFS:
-      return "Datentr\xC3\xA4ger ist schreibgesch\xC3\xBCtzt";
+      return std::string(reasons::kWriteProtected);
     case EISDIR:
-      return "ist ein Verzeichnis";
+      return std::string(reasons::kIsADirectory);
     case ENOENT:
     case ENOTDIR:
-      return "Pfad nicht gefunden";
+      return std::string(reasons::kPathNotFound);
     case ELOOP:
       return "zu viele symbolische Verweise";
     case ENAMETOOLONG:
-      return "Name zu lang";
+      return std::string(reasons::kNameTooLong);
     case EMFILE:
     case ENFILE:
-      return "zu viele offene Dateien";
+      return std::string(reasons::kTooManyOpenFiles);
     case ETXTBSY:
       return "Datei wird gerade ausgef\xC3\xBChrt";
     case EIO:

@@ -30,7 +30,6 @@
 
 #include "support/lines.h"
 #include "support/participant_text.h"
-#include "support/posix/exec_program.h"
 #include "support/run_process.h"
 
 namespace q7r {
@@ -38,7 +37,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using q7r::testing::EveryMarkOne;
-using q7r::testing::ExecProgram;
 using q7r::testing::ScratchFolder;
 using q7r::testing::WithCrLf;
 using std::chrono::milliseconds;
@@ -251,7 +249,8 @@ class ChildRun {
 
  private:
   [[noreturn]] static void Exec(const std::string& folder) {
-    ExecProgram(Q7R_BINARY, folder, {"g", "3"});
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    q7r::testing::ExecProgram({"g", "3"});
   }
 
   // The shell: starts the program as a job in the foreground, reports its

@@ -1,10 +1,7 @@
-#include "support/run_process.h"
-
-#include <dirent.h>
+// Scratch folders and program runs on a POSIX system.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <utility>
 
-#include "support/posix/exec_program.h"
+#include "support/run_process.h"
 
 namespace q7r::testing {
 
@@ -30,53 +24,27 @@ ScratchFolder::ScratchFolder() {
   path_ = pattern;
 }
 
-ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         Streams streams) {
+  return RunProgramFile(Q7R_BINARY, folder, arguments, streams);
 }
 
-void ScratchFolder::Write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+void ExecProgram(const std::vector<std::string>& arguments) {
+  ExecProgramFile(Q7R_BINARY, arguments);
 }
 
-std::string ScratchFolder::Read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-bool ScratchFolder::Exists(const std::string& name) const {
-  std::error_code ignored;
-  return fs::exists(fs::symlink_status(path_ + "/" + name, ignored));
-}
-
-std::vector<std::string> ScratchFolder::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::map<std::string, std::string> ScratchFolder::Contents() const {
-  std::map<std::string, std::string> contents;
-  for (const auto& entry : fs::directory_iterator(path_)) {
-    if (entry.is_regular_file()) {
-      const std::string name = entry.path().filename().string();
-      contents[name] = Read(name);
-    }
-  }
-  return contents;
-}
-
-void ScratchFolder::CopyFrom(const std::string& folder) const {
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      fs::copy_file(entry.path(), fs::path(path_) / entry.path().filename());
-  }
+void ExecProgramFile(const std::string& binary, const std::vector<std::string>& arguments) {
+  // The emulator's words, each a string literal followed by a comma; none
+  // in a native build.
+  std::vector<std::string> command = {Q7R_EMULATOR};
+  command.push_back(binary);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
 }
 
 namespace {
@@ -89,9 +57,10 @@ bool ReadsOutput(StandardOutput output) {
   return output == StandardOutput::kPipe || output == StandardOutput::kSlowPipe;
 }
 
-// In the child: the standard streams as asked, then the program.
+// In the child: the standard streams as asked, SIGPIPE as a shell leaves
+// it, then the program in the folder.
 [[noreturn]] void StartProgram(const std::string& binary, const std::string& folder,
-                               std::vector<std::string> arguments, Streams streams,
+                               const std::vector<std::string>& arguments, Streams streams,
                                const int (&outputFds)[2], const int (&errorFds)[2]) {
   signal(SIGPIPE, SIG_DFL);
   switch (streams.output) {
@@ -118,26 +87,11 @@ bool ReadsOutput(StandardOutput output) {
     dup2(devNull, STDIN_FILENO);
     if (devNull != STDIN_FILENO) close(devNull);
   }
-  ExecProgram(binary, folder, std::move(arguments));
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  ExecProgramFile(binary, arguments);
 }
 
 }  // namespace
-
-void ExecProgram(const std::string& binary, const std::string& folder,
-                 std::vector<std::string> arguments) {
-  if (chdir(folder.c_str()) != 0) _exit(127);
-  std::string program = binary;
-  std::vector<char*> argv{program.data()};
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
-
-ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
-                         Streams streams) {
-  return RunProgramFile(Q7R_BINARY, folder, arguments, streams);
-}
 
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
                              const std::vector<std::string>& arguments, Streams streams) {
@@ -204,6 +158,14 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+std::string RedirectedConsole(const std::string& text) { return text; }
+
+std::tm LocalTimeOf(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  return local;
 }
 
 }  // namespace q7r::testing

@@ -1,0 +1,51 @@
+# Makes the Windows zip from the MinGW build; run by the target windows-zip
+# as cmake -P with PROGRAMS (the .exe files), STRIP, SOURCE_DIR, STAGE (a
+# scratch folder), NAME (the zip's top folder) and ZIP (the zip to write).
+#
+# The programs are stripped of their symbols and debug information. The example
+# competition's files keep their bytes (code page 437, CR LF); the texts
+# meant for reading (the README, the Windows guide, the batch file) get
+# CR LF line ends, which every Windows editor and cmd expect.
+cmake_minimum_required(VERSION 3.20)
+
+set(top ${STAGE}/${NAME})
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${top}/examples)
+
+foreach(program IN LISTS PROGRAMS)
+  get_filename_component(name ${program} NAME)
+  execute_process(COMMAND ${STRIP} --strip-all -o ${top}/${name} ${program}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot strip ${program}")
+  endif()
+endforeach()
+
+file(GLOB examples ${SOURCE_DIR}/examples/*)
+file(COPY ${examples} DESTINATION ${top}/examples)
+
+# A text file with CR LF line ends, whatever its lines end with now.
+function(copy_with_crlf from to)
+  file(READ ${from} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${to} "${text}")
+endfunction()
+
+copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt)
+copy_with_crlf(${SOURCE_DIR}/doc/windows.md ${top}/Windows.txt)
+copy_with_crlf(${SOURCE_DIR}/packaging/windows/auswerten.bat ${top}/auswerten.bat)
+# The same batch file beside the example competition, to try it there.
+copy_with_crlf(${SOURCE_DIR}/packaging/windows/auswerten.bat ${top}/examples/auswerten.bat)
+
+# The files in a fixed order and with one date, so that the same sources
+# give the same zip.
+file(GLOB_RECURSE files RELATIVE ${STAGE} ${top}/*)
+list(SORT files)
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip "--mtime=2026-01-01 00:00:00 UTC" -- ${files}
+                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot write ${ZIP}")
+endif()
+message(STATUS "Wrote ${ZIP}")

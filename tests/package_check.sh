@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Checks what `make package` made, without installing anything: the Debian
+# package's files where they belong, its q7r run on a copy of its example
+# competition, and the Windows zip's files, its q7r.exe run under Wine on its
+# own example copy. Both runs must write the golden reports of "g 3", the
+# date line aside, and the golden console text (CR LF on Windows).
+#   tests/package_check.sh <source folder> <packages folder>
+set -uo pipefail
+source_dir=$(cd "$1" && pwd)
+packages=$(cd "$2" && pwd)
+golden=$source_dir/tests/e2e/golden/example_g3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/q7r-package.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# The reports in a folder against the golden ones, the date line aside.
+compare_reports() {  # <what> <folder>
+  local expected name
+  for expected in "$golden"/expected/*; do
+    name=$(basename "$expected")
+    cmp -s <(grep -av '<<CLOCK>>' "$expected") <(grep -av ' Uhr' "$2/$name" 2>/dev/null) ||
+      fail "$1: $name differs from the golden report"
+  done
+}
+
+deb=$(ls "$packages"/q7r_*_amd64.deb 2>/dev/null | head -n 1)
+if [ -z "$deb" ]; then
+  fail "no .deb in $packages"
+else
+  dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb cannot unpack $deb"
+  for file in usr/bin/q7r usr/bin/q7r-check usr/bin/q7r-export usr/share/man/man1/q7r.1 usr/share/doc/q7r/README.md \
+    usr/share/doc/q7r/examples/koeff.dat usr/share/doc/q7r/examples/TEILN_12.dat; do
+    [ -f "$scratch/deb/$file" ] || fail "the .deb lacks /$file"
+  done
+  dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the .deb names no dependency on libc6"
+  cp -r "$scratch/deb/usr/share/doc/q7r/examples" "$scratch/deb-run"
+  (cd "$scratch/deb-run" && "$scratch/deb/usr/bin/q7r" g 3 >"$scratch/deb-console.txt" </dev/null) ||
+    fail "the .deb's q7r did not end with status 0"
+  cmp -s "$scratch/deb-console.txt" "$golden/console.txt" || fail "the .deb's q7r: console text"
+  compare_reports "the .deb's q7r" "$scratch/deb-run"
+fi
+
+zip=$(ls "$packages"/q7r-*-windows-x64.zip 2>/dev/null | head -n 1)
+if [ -z "$zip" ]; then
+  fail "no Windows zip in $packages"
+else
+  top=$(basename "$zip" .zip)
+  (cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+  for file in q7r.exe q7r-check.exe q7r-export.exe auswerten.bat README.txt Windows.txt examples/koeff.dat \
+    examples/TEILN_12.dat examples/auswerten.bat; do
+    [ -f "$scratch/$top/$file" ] || fail "the zip lacks $top/$file"
+  done
+  for text in README.txt Windows.txt auswerten.bat; do
+    [ "$(tr -cd '\n' <"$scratch/$top/$text" | wc -c)" = "$(grep -c $'\r$' "$scratch/$top/$text")" ] ||
+      fail "$text in the zip has a line without CR LF"
+  done
+  cmp -s "$scratch/$top/examples/TEILN_01.dat" "$source_dir/examples/TEILN_01.dat" ||
+    fail "the zip's example files are not the example competition's bytes"
+  wine=/usr/lib/wine/wine64
+  [ -x "$wine" ] || wine=wine
+  cp -r "$scratch/$top/examples" "$scratch/zip-run"
+  (cd "$scratch/zip-run" &&
+    WINEDEBUG=-all "$wine" "$scratch/$top/q7r.exe" g 3 >"$scratch/zip-console.txt" </dev/null) ||
+    fail "the zip's q7r.exe did not end with status 0"
+  cmp -s "$scratch/zip-console.txt" <(sed 's/$/\r/' "$golden/console.txt") ||
+    fail "the zip's q7r.exe: console text"
+  compare_reports "the zip's q7r.exe" "$scratch/zip-run"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "package check: $failures failed"
+  exit 1
+fi
+echo "package check: the .deb and the zip hold what they should and their programs run"
