@@ -25,12 +25,20 @@
 #include "numeric/extended.h"
 #include "numeric/number_token.h"
 #include "numeric/score.h"
+#include "reports/fields.h"
 #include "reports/score_field.h"
 
 namespace {
 
 using q7r::Extended;
 using q7r::Score;
+
+// A number field appended to a line, as the reports write it in place.
+void AppendScoreField(std::string& line, Extended value, int width, int decimals) {
+  char field[q7r::NumberFieldRoom(16)];
+  const char* const end = q7r::PutScoreField(field, value, width, decimals);
+  line.append(field, static_cast<std::size_t>(end - field));
+}
 
 constexpr int kParticipants = 99;
 constexpr int kItems = 21;  // 8 build items and 13 flight figures
@@ -82,15 +90,15 @@ std::uint64_t Round(const std::vector<std::string>& tokens, const std::vector<Sc
       Score marks[kJudges];
       for (Score& mark : marks) {
         mark = Stored(*q7r::ParseRealToken(tokens[next++]));
-        q7r::AppendScoreField(line, mark, 6, 1);
+        AppendScoreField(line, mark.Load(), 6, 1);
       }
       const Extended markSum = (marks[0].Load() + marks[1].Load()) + marks[2].Load();
       const Score coefficient = coefficients[static_cast<std::size_t>(item)];
-      q7r::AppendScoreField(line, coefficient.Load() * markSum, 7, 1);
+      AppendScoreField(line, coefficient.Load() * markSum, 7, 1);
       sum = Stored(sum.Load() + coefficient.Load() * markSum);
     }
     const Score total = Stored(sum.Load() * factor.Load() / Extended(3));
-    q7r::AppendScoreField(line, total, 9, 2);
+    AppendScoreField(line, total.Load(), 9, 2);
     hash = Mix(Mix(hash, line), total.Load());
   }
   return hash;

@@ -2,18 +2,25 @@
 """How close a run of q7r comes to the I/O floor.
 
 A run does little arithmetic: its cost is opening, reading and writing files
-and the console. This driver makes a competition of 99 participants, then
-measures, alternating in one session:
+and the console. This driver makes a competition of 99 participants in a
+scratch folder (on tmpfs by default, where the file system's own cost of
+re-creating 101 files does not hide the program's), then measures,
+interleaved in one session:
 
   (a) q7r g 3 on a fresh copy of the competition folder, standard input
       /dev/null and standard output a pipe;
-  (b) the floor, q7r_floor: only the file and console work that such a run
-      needs, with the byte counts of the real run's outputs;
+  (b) the tight floor, q7r_tight_floor: a static C program that does only
+      the file and console work such a run needs, with the byte counts of
+      the real run's outputs, reading its plan with one read;
+  (c) the older floor, q7r_floor: the same work from a C++ program that
+      takes its plan from its arguments;
 
-and reports median wall times, peak resident sizes and system call counts.
-Three more figures: q7r with a terminal on its standard streams, the
-processor time q7r spends while it waits two seconds for a key on a
-terminal, and the rate at which it reads a very long participant file.
+and reports median wall times, peak resident sizes and system call counts,
+the ratios against the tight floor. Then: instructions per participant
+(callgrind), q7r with a terminal on its standard streams, the processor
+time q7r spends while it waits two seconds for a key on a terminal, and
+the rate at which it reads hostile participant files (no colon, no
+separator line, a label that never ends) against cat and bare 64 KiB reads.
 
 The figures are printed and written to a Markdown file; nothing is asserted
 about time. The benchmark does stop if a run does not produce what the
@@ -22,6 +29,7 @@ figures would then mean nothing.
 """
 
 import argparse
+import glob
 import os
 import platform
 import pty
@@ -301,21 +309,76 @@ def console_lines(console):
 # ---------------------------------------------------------------------------
 # The measurements
 
+# The targets, each checked by this benchmark only.
+WALL_LIMIT, WALL_AIM = 1.6, 1.25
+RSS_LIMIT, RSS_AIM = 2.0, 1.5
+SYSCALL_LIMIT = 1.2
+HOSTILE_RATE = 1000.0  # MB/s
+# Half of the instructions per participant measured before this work
+# (about 146 K).
+INSTRUCTIONS_LIMIT = 73000
+
 
 def median_ms(samples, key="wall_ns"):
     return statistics.median(sample[key] for sample in samples) / 1e6
 
 
-def measure_pairs(launcher, q7r, floor, template, scratch, pairs):
-    runs, floors = [], []
-    for i in range(pairs):
-        order = [("q7r", q7r, runs), ("floor", floor, floors)]
+def measure_interleaved(launcher, programs, template, scratch, rounds):
+    """Runs each program once per round, the order turning round by round,
+    each in a fresh copy; gives the samples by tag."""
+    samples = {tag: [] for tag, _ in programs}
+    for i in range(rounds):
+        shift = i % len(programs)
+        order = programs[shift:] + programs[:shift]
         if i % 2:
             order.reverse()
-        for tag, program, samples in order:
+        for tag, program in order:
             folder = fresh_copy(template, scratch, tag)
-            samples.append(launcher.run_piped(program, folder))
-    return runs, floors
+            samples[tag].append(launcher.run_piped(program, folder))
+    return samples
+
+
+def summary(samples):
+    return {
+        "wall": median_ms(samples),
+        "wall_min": min(s["wall_ns"] for s in samples) / 1e6,
+        "wall_max": max(s["wall_ns"] for s in samples) / 1e6,
+        "cpu": statistics.median(s["user_us"] + s["sys_us"] for s in samples) / 1e3,
+        # The kernel splits a process's time into user and system time by
+        # sampling at its clock tick, so only the means over many runs mean
+        # something for a run this short.
+        "user": statistics.mean(s["user_us"] for s in samples) / 1e3,
+        "sys": statistics.mean(s["sys_us"] for s in samples) / 1e3,
+        "rss": int(statistics.median(s["maxrss_kb"] for s in samples)),
+    }
+
+
+def pair_ratio(samples, reference):
+    """The median of the ratios of the runs made side by side."""
+    return statistics.median(a["wall_ns"] / b["wall_ns"] for a, b in zip(samples, reference))
+
+
+def count_instructions(program, cwd, scratch):
+    """Instructions the program executes, from callgrind; None without
+    valgrind."""
+    if not shutil.which("valgrind"):
+        return None
+    out = os.path.join(scratch, "callgrind.out")
+    done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + program,
+                          cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=True)
+    for path in glob.glob(out + "*"):
+        os.remove(path)
+    found = re.search(r"Collected : (\d+)", done.stderr.decode())
+    return int(found.group(1)) if found else None
+
+
+def one_participant(template, scratch):
+    folder = os.path.join(scratch, "one")
+    os.makedirs(folder)
+    for name in ("koeff.dat", "q7r_info.txt", "TEILN_01.dat"):
+        shutil.copy(os.path.join(template, name), folder)
+    return folder
 
 
 def measure_terminal(launcher, q7r, template, scratch, count):
@@ -369,50 +432,82 @@ def measure_key_wait(launcher, q7r_path, template, scratch, seconds):
     return sample, notes
 
 
-def make_long_file(template, folder, size):
+# ---------------------------------------------------------------------------
+# Hostile participant files: each makes one search of the reader run over the
+# whole file.
+
+HEAD = ["Name: Langer Pilot", "Verein: MFC Adlerhorst", "Start-Nr: 1",
+        "Modell: Fieseler Storch", "Kanal: 42", "Ger\u00e4usch: 80"]
+SEPARATOR = ["1. Baubewertung          Punktrichter 1    2    3", "-" * 49]
+
+HOSTILE = [
+    # (tag, what the reader does, the lines before the filler, the filler)
+    ("no colon", "the name's colon search reaches the end", [],
+     "Bemerkung ohne Doppelpunkt, Wiederholung wegen Seitenwind laut Protokoll"),
+    ("no separator", "the separator search reads every line to the end", HEAD,
+     "Bemerkung: Wiederholung wegen Seitenwind, Wertung laut Protokoll"),
+    ("endless label", "the first build label never meets its colon", HEAD + SEPARATOR,
+     "Seitenansicht Draufsicht Vorderansicht Farbgebung Kennzeichen Detaillierung"),
+]
+
+
+def make_hostile_file(template, folder, head, filler, size):
     os.makedirs(folder)
     shutil.copy(os.path.join(template, "koeff.dat"), folder)
-    head = [
-        "Name: Langer Pilot", "Verein: MFC Adlerhorst", "Start-Nr: 1",
-        "Modell: Fieseler Storch", "Kanal: 42", "Geräusch: 80",
-    ]
-    # Heading lines only, none beginning with "-": the separator search
-    # reads the whole file line by line and meets its end.
-    line = cp437("Bemerkung: Wiederholung wegen Seitenwind, Wertung laut Protokoll") + CRLF
+    line = cp437(filler) + CRLF
     block = line * (1024 * 1024 // len(line))
     path = os.path.join(folder, "TEILN_01.dat")
     with open(path, "wb") as out:
-        out.write(CRLF.join(cp437(text) for text in head) + CRLF)
+        out.write(b"".join(cp437(text) + CRLF for text in head))
         written = out.tell()
         while written + len(block) <= size:
             out.write(block)
             written += len(block)
-        rest = (size - written) // len(line)
-        out.write(line * rest)
-        out.flush()
-        os.fsync(out.fileno())
+        out.write(line * ((size - written) // len(line)))
     return path
 
 
-def measure_long_read(launcher, q7r_path, floor_path, template, scratch, size, repeats):
-    folder = os.path.join(scratch, "long")
-    path = make_long_file(template, folder, size)
-    actual = os.path.getsize(path)
-    # Once untimed, so that the file is read from the page cache every time.
-    launcher.run_piped([floor_path, "--read", path], folder)
-    q7r_runs, floor_runs = [], []
-    for _ in range(repeats):
-        for name in ("Ergebnis.txt", "TN_Liste.txt"):
-            if os.path.exists(os.path.join(folder, name)):
-                os.remove(os.path.join(folder, name))
-        sample = launcher.run_piped([q7r_path, "g", "3"], folder, limit=300)
-        text = sample["console"].decode("utf-8", "replace")
-        if "TEILN_01.dat" + "Dateien fehlerhaft" not in text:
-            sys.exit(f"the long file was not read to its end as planned; console:\n{text}")
-        q7r_runs.append(sample)
-        floor_runs.append(launcher.run_piped([floor_path, "--read", path], folder))
-    shutil.rmtree(folder)
-    return actual, q7r_runs, floor_runs
+def measure_hostile(launcher, q7r_path, floor_path, template, scratch, size, repeats):
+    """For each hostile file: q7r's rate, cat's and bare 64 KiB reads' on the
+    same file, and q7r's peak resident size on it and on a tenth of it."""
+    results = []
+    for tag, what, head, filler in HOSTILE:
+        rows = {}
+        for label, bytes_ in (("small", size // 10), ("full", size)):
+            folder = os.path.join(scratch, "hostile")
+            path = make_hostile_file(template, folder, head, filler, bytes_)
+            actual = os.path.getsize(path)
+            cat = ["/bin/sh", "-c", 'exec cat "$1" > /dev/null', "sh", path]
+            launcher.run_piped(cat, folder)  # into the page cache
+            q7r_runs, cat_runs, read_runs = [], [], []
+            for _ in range(repeats if label == "full" else 1):
+                for name in ("Ergebnis.txt", "TN_Liste.txt"):
+                    if os.path.exists(os.path.join(folder, name)):
+                        os.remove(os.path.join(folder, name))
+                sample = launcher.run_piped([q7r_path, "g", "3"], folder, limit=300)
+                text = sample["console"].decode("utf-8", "replace")
+                if "TEILN_01.dat" + "Dateien fehlerhaft" not in text:
+                    sys.exit(f"the {tag} file was not read as planned; console:\n{text}")
+                q7r_runs.append(sample)
+                cat_runs.append(launcher.run_piped(cat, folder))
+                read_runs.append(launcher.run_piped([floor_path, "--read", path], folder))
+            rows[label] = {
+                "mb": actual / 1e6,
+                "q7r_s": statistics.median(s["wall_ns"] for s in q7r_runs) / 1e9,
+                "cat_s": statistics.median(s["wall_ns"] for s in cat_runs) / 1e9,
+                "read_s": statistics.median(s["wall_ns"] for s in read_runs) / 1e9,
+                "rss": max(s["maxrss_kb"] for s in q7r_runs),
+            }
+            shutil.rmtree(folder)
+        full = rows["full"]
+        results.append({
+            "tag": tag, "what": what, "mb": full["mb"], "repeats": repeats,
+            "rate": full["mb"] / full["q7r_s"], "cat_rate": full["mb"] / full["cat_s"],
+            "read_rate": full["mb"] / full["read_s"], "to_cat": full["q7r_s"] / full["cat_s"],
+            "rss": full["rss"], "rss_small": rows["small"]["rss"],
+            "small_mb": rows["small"]["mb"],
+        })
+    return results
 
 
 # ---------------------------------------------------------------------------
@@ -450,6 +545,7 @@ def verdict(value, limit, below=True):
 def build_report(figures):
     f = figures
     m = f["machine"]
+    q, t, o = f["q7r"], f["tight"], f["old"]
     lines = [
         "# Benchmark results",
         "",
@@ -462,6 +558,7 @@ def build_report(figures):
         f"- Kernel: {m['kernel']}",
         f"- Python (driver): {m['python']}",
         f"- Load average (1, 5, 15 min) at the start: {m['load']}",
+        f"- Scratch folder: {f['storage']}",
         f"- Date: {f['date']}",
         "",
         "## Workload",
@@ -474,36 +571,63 @@ def build_report(figures):
         f"{f['console_lines']} lines.",
         "- (a) q7r: Release build, `q7r g 3` in a fresh copy of the folder, standard input "
         "/dev/null, standard output a pipe.",
-        "- (b) floor: bench/floor.cc, the same opens, one read per input file, the same "
-        "creates, one write per output file and one per console line, and the clock; "
-        "nothing else.",
-        "- Each process is started and measured by bench/launch.cc (fork, exec, wait4).",
+        "- (b) tight floor: bench/tight_floor.c, a static C program: one read of its plan, "
+        "the same opens, one read per input file with a 64 KiB buffer, the same creates, "
+        "one write per output file and one per console line, and the clock; nothing else.",
+        "- (c) old floor: bench/floor.cc, the same work from a C++ program that takes its "
+        "plan from its arguments.",
+        "- Each process is started and measured by bench/launch.cc (fork, exec, wait4); "
+        f"the three run interleaved, {f['rounds']} rounds, the order turning each round.",
         "",
         "## Figures",
         "",
-        "| figure | q7r | floor | ratio | target | |",
-        "|---|---|---|---|---|---|",
-        f"| median wall time, {f['pairs']} alternating pairs | {f['wall_q7r']:.2f} ms | "
-        f"{f['wall_floor']:.2f} ms | {f['wall_ratio']:.2f} | <= 1.25 (aim 1.1) | "
-        f"{verdict(f['wall_ratio'], 1.25)} |",
-        f"| median processor time, user + system | {f['cpu_q7r']:.2f} ms | "
-        f"{f['cpu_floor']:.2f} ms | {ratio(f['cpu_q7r'], f['cpu_floor']):.2f} | | |",
-        f"| mean user time / mean system time | {f['user_q7r']:.2f} / {f['sys_q7r_ms']:.2f} ms | "
-        f"{f['user_floor']:.2f} / {f['sys_floor_ms']:.2f} ms | | | |",
-        f"| peak resident size (median) | {f['rss_q7r']} KiB | {f['rss_floor']} KiB | "
-        f"{f['rss_ratio']:.2f} | <= 1.2 | {verdict(f['rss_ratio'], 1.2)} |",
+        "| figure | q7r | tight floor | ratio | target | | old floor | ratio |",
+        "|---|---|---|---|---|---|---|---|",
+        f"| wall time: median of the {f['rounds']} side-by-side ratios | | | "
+        f"{f['wall_pair_ratio']:.2f} | <= {WALL_LIMIT} (aim {WALL_AIM}) | "
+        f"{verdict(f['wall_pair_ratio'], WALL_LIMIT)} | | {f['wall_pair_ratio_old']:.2f} |",
+        f"| median wall time | {q['wall']:.2f} ms | {t['wall']:.2f} ms | {f['wall_ratio']:.2f} | "
+        f"| | {o['wall']:.2f} ms | {f['wall_ratio_old']:.2f} |",
+        f"| median processor time, user + system | {q['cpu']:.2f} ms | {t['cpu']:.2f} ms | "
+        f"{ratio(q['cpu'], t['cpu']):.2f} | | | {o['cpu']:.2f} ms | "
+        f"{ratio(q['cpu'], o['cpu']):.2f} |",
+        f"| mean user / system time | {q['user']:.2f} / {q['sys']:.2f} ms | "
+        f"{t['user']:.2f} / {t['sys']:.2f} ms | | | | {o['user']:.2f} / {o['sys']:.2f} ms | |",
+        f"| peak resident size (median) | {q['rss']} KiB | {t['rss']} KiB | "
+        f"{f['rss_ratio']:.2f} | <= {RSS_LIMIT} (aim {RSS_AIM}) | "
+        f"{verdict(f['rss_ratio'], RSS_LIMIT)} | {o['rss']} KiB | "
+        f"{ratio(q['rss'], o['rss']):.2f} |",
     ]
     if f.get("sys_q7r") is not None:
-        lines.append(f"| system calls | {f['sys_q7r']} | {f['sys_floor']} | "
-                     f"{f['sys_ratio']:.2f} | <= 1.3 | {verdict(f['sys_ratio'], 1.3)} |")
+        lines.append(f"| system calls | {f['sys_q7r']} | {f['sys_tight']} | "
+                     f"{f['sys_ratio']:.2f} | <= {SYSCALL_LIMIT} | "
+                     f"{verdict(f['sys_ratio'], SYSCALL_LIMIT)} | {f['sys_old']} | "
+                     f"{ratio(f['sys_q7r'], f['sys_old']):.2f} |")
     else:
-        lines.append("| system calls | strace missing | | | <= 1.3 | not measured |")
+        lines.append(f"| system calls | strace missing | | | <= {SYSCALL_LIMIT} | "
+                     "not measured | | |")
     lines += [
         "",
-        "Spread of the wall times (ms): q7r {:.2f} to {:.2f}, floor {:.2f} to {:.2f}.".format(
-            f["wall_q7r_min"], f["wall_q7r_max"], f["wall_floor_min"], f["wall_floor_max"]),
+        "Spread of the wall times (ms): "
+        f"q7r {q['wall_min']:.2f} to {q['wall_max']:.2f}, tight floor {t['wall_min']:.2f} "
+        f"to {t['wall_max']:.2f}, old floor {o['wall_min']:.2f} to {o['wall_max']:.2f}.",
         "",
     ]
+    if f.get("instr_q7r") is not None:
+        per = f["instr_per_participant"]
+        lines += [
+            "| instructions (callgrind) | value | target | |",
+            "|---|---|---|---|",
+            f"| q7r, {PARTICIPANTS} participants | {f['instr_q7r']:,} | | |",
+            f"| q7r, 1 participant | {f['instr_one']:,} | | |",
+            f"| per participant, (99 - 1 participant) / 98 | {per:,.0f} | "
+            f"<= {INSTRUCTIONS_LIMIT:,} | {verdict(per, INSTRUCTIONS_LIMIT)} |",
+            f"| per participant, whole run / 99 | {f['instr_q7r'] / PARTICIPANTS:,.0f} | | |",
+            f"| tight floor, {PARTICIPANTS} participants | {f['instr_tight']:,} | | |",
+            "",
+        ]
+    else:
+        lines += ["Instructions: valgrind is missing, not counted.", ""]
     if "tty_ratio" in f:
         lines += [
             "| figure | value | target | |",
@@ -515,51 +639,89 @@ def build_report(figures):
             f"for a key on a terminal | {f['wait_cpu_ms']:.1f} ms ({f['wait_user_ms']:.1f} "
             f"user, {f['wait_sys_ms']:.1f} system; wall {f['wait_wall_s']:.2f} s) | "
             f"< 20 ms | {'missed' if f['wait_notes'] else verdict(f['wait_cpu_ms'], 20.0)} |",
-            f"| reading a participant file of {f['long_mb']:.0f} MB without a separator "
-            f"line, median of {f['long_repeats']} | {f['long_rate']:.0f} MB/s "
-            f"({f['long_s']:.2f} s; bare 64 KiB reads of the same file: "
-            f"{f['long_floor_rate']:.0f} MB/s) | >= 200 MB/s | "
-            f"{verdict(f['long_rate'], 200.0, below=False)} |",
             "",
         ]
         lines += [f"Key-press wait: {note}." for note in f["wait_notes"]]
         lines += [""] if f["wait_notes"] else []
+    if f.get("hostile"):
+        h0 = f["hostile"][0]
+        lines += [
+            "## Hostile participant files",
+            "",
+            f"Files of {h0['mb']:.0f} MB, median of {h0['repeats']} runs each; peak resident "
+            f"size also on a file of {h0['small_mb']:.0f} MB, to show that memory stays "
+            "constant in the file size.",
+            "",
+            "| file | what the reader does | q7r | cat | bare 64 KiB reads | q7r / cat, time "
+            "| peak RSS full / tenth | target | |",
+            "|---|---|---|---|---|---|---|---|---|",
+        ]
+        for h in f["hostile"]:
+            constant = h["rss"] <= h["rss_small"] + 256
+            met = h["rate"] >= HOSTILE_RATE and constant
+            lines.append(
+                f"| {h['tag']} | {h['what']} | {h['rate']:.0f} MB/s | {h['cat_rate']:.0f} MB/s | "
+                f"{h['read_rate']:.0f} MB/s | {h['to_cat']:.2f} | {h['rss']} / {h['rss_small']} "
+                f"KiB | >= {HOSTILE_RATE:.0f} MB/s, constant memory (aim: within 3 times cat) | "
+                f"{'met' if met else 'missed'} |")
+        lines.append("")
     if f.get("calls_q7r"):
         lines += ["## System calls by name", "",
-                  "| call | q7r | floor | q7r on a terminal |", "|---|---|---|---|"]
-        names = sorted(set(f["calls_q7r"]) | set(f["calls_floor"]) | set(f["calls_tty"]),
-                       key=lambda name: (-f["calls_q7r"].get(name, 0), name))
+                  "| call | q7r | tight floor | old floor | q7r on a terminal |",
+                  "|---|---|---|---|---|"]
+        tables = [f["calls_q7r"], f["calls_tight"], f["calls_old"], f["calls_tty"]]
+        names = sorted(set().union(*tables), key=lambda name: (-f["calls_q7r"].get(name, 0), name))
         for name in names:
-            lines.append(f"| {name} | {f['calls_q7r'].get(name, 0)} | "
-                         f"{f['calls_floor'].get(name, 0)} | {f['calls_tty'].get(name, 0)} |")
-        lines += [f"| total | {f['sys_q7r']} | {f['sys_floor']} | {f['sys_tty']} |", ""]
+            lines.append("| " + name + " | " + " | ".join(str(table.get(name, 0)) for table in tables)
+                         + " |")
+        lines += [f"| total | {f['sys_q7r']} | {f['sys_tight']} | {f['sys_old']} | "
+                  f"{f['sys_tty']} |", ""]
     return "\n".join(lines)
+
+
+def default_scratch():
+    """tmpfs where the machine has it at /dev/shm."""
+    try:
+        with open("/proc/mounts") as mounts:
+            for line in mounts:
+                parts = line.split()
+                if len(parts) > 2 and parts[1] == "/dev/shm" and parts[2] == "tmpfs":
+                    return "/dev/shm"
+    except OSError:
+        pass
+    return None
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-release", help="Release build folder")
-    parser.add_argument("--pairs", type=int, default=100)
+    parser.add_argument("--rounds", type=int, default=100,
+                        help="interleaved rounds of q7r and the two floors")
     parser.add_argument("--terminal-runs", type=int, default=40)
     parser.add_argument("--wait-seconds", type=float, default=2.0)
-    parser.add_argument("--long-mb", type=int, default=500)
-    parser.add_argument("--long-repeats", type=int, default=3)
+    parser.add_argument("--hostile-mb", type=int, default=200)
+    parser.add_argument("--hostile-repeats", type=int, default=3)
+    parser.add_argument("--disk", action="store_true",
+                        help="scratch folder in the temporary folder rather than on tmpfs")
     parser.add_argument("--results", help="Markdown file for the figures")
     parser.add_argument("--pairs-only", action="store_true",
-                        help="only the pairs of q7r and the floor, and the system calls")
+                        help="only q7r and the floors, the system calls and the instructions")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
-    q7r_path = os.path.join(build, "q7r")
-    floor_path = os.path.join(build, "bench", "q7r_floor")
-    launch_path = os.path.join(build, "bench", "q7r_launch")
-    for path in (q7r_path, floor_path, launch_path):
+    paths = {name: os.path.join(build, *parts) for name, parts in {
+        "q7r": ["q7r"], "old": ["bench", "q7r_floor"], "tight": ["bench", "q7r_tight_floor"],
+        "launch": ["bench", "q7r_launch"]}.items()}
+    for path in paths.values():
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} is missing: build with -DQ7R_BENCH=ON first")
 
-    scratch = tempfile.mkdtemp(prefix="q7r-bench-")
+    base = None if args.disk else default_scratch()
+    scratch = tempfile.mkdtemp(prefix="q7r-bench-", dir=base)
+    storage = f"{'tmpfs' if base else 'the temporary folder'} ({os.path.dirname(scratch)})"
     try:
-        figures = run_all(args, scratch, q7r_path, floor_path, launch_path)
+        figures = run_all(args, scratch, paths)
+        figures["storage"] = storage
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     report = build_report(figures)
@@ -584,33 +746,40 @@ def kept_notes(path):
     return "\n" + text[at:] if at >= 0 else ""
 
 
-def run_all(args, scratch, q7r_path, floor_path, launch_path):
+def run_all(args, scratch, paths):
     started = machine()
-    launcher = Launcher(launch_path, scratch)
+    launcher = Launcher(paths["launch"], scratch)
     template = os.path.join(scratch, "competition")
     make_competition(template)
     dat_sizes = [os.path.getsize(os.path.join(template, f"TEILN_{n:02d}.dat"))
                  for n in range(1, PARTICIPANTS + 1)]
-    q7r = [q7r_path, "g", "3"]
+    q7r = [paths["q7r"], "g", "3"]
 
-    # One run to learn what the floor has to write.
+    # One run to learn what the floors have to write.
     folder = fresh_copy(template, scratch, "q7r")
     first = launcher.run_piped(q7r, folder)
     check_full_run(folder, first["console"])
     sheets, results, start = output_sizes(folder)
     lines = console_lines(first["console"])
-    floor = [floor_path, ",".join(map(str, lines)), ",".join(map(str, sheets)),
-             str(results), str(start)]
-    folder = fresh_copy(template, scratch, "floor")
-    launcher.run_piped(floor, folder)
-    if output_sizes(folder) != (sheets, results, start):
-        sys.exit("the floor did not write the sizes of the real run")
+    plan_lines = [",".join(map(str, lines)), ",".join(map(str, sheets)), str(results), str(start)]
+    plan = os.path.join(scratch, "plan.txt")
+    with open(plan, "w") as out:
+        out.write("\n".join(plan_lines) + "\n")
+    old = [paths["old"]] + plan_lines
+    tight = [paths["tight"], plan]
+    for program in (old, tight):
+        folder = fresh_copy(template, scratch, "floor")
+        launcher.run_piped(program, folder)
+        if output_sizes(folder) != (sheets, results, start):
+            sys.exit(f"{program[0]} did not write the sizes of the real run")
 
-    print(f"(a)/(b): {args.pairs} alternating pairs ...", flush=True)
-    runs, floors = measure_pairs(launcher, q7r, floor, template, scratch, args.pairs)
-    for sample in runs + floors:
-        if sample["status"] != 0:
-            sys.exit(f"a measured run ended with wait status {sample['status']}")
+    print(f"(a)/(b)/(c): {args.rounds} interleaved rounds ...", flush=True)
+    samples = measure_interleaved(launcher, [("q7r", q7r), ("tight", tight), ("old", old)],
+                                  template, scratch, args.rounds)
+    for runs in samples.values():
+        for sample in runs:
+            if sample["status"] != 0:
+                sys.exit(f"a measured run ended with wait status {sample['status']}")
 
     figures = {
         "machine": started,
@@ -619,39 +788,38 @@ def run_all(args, scratch, q7r_path, floor_path, launch_path):
         "sheet_min": min(sheets), "sheet_max": max(sheets),
         "results_bytes": results, "start_bytes": start,
         "console_bytes": len(first["console"]), "console_lines": len(lines),
-        "pairs": args.pairs,
-        "wall_q7r": median_ms(runs), "wall_floor": median_ms(floors),
-        "wall_q7r_min": min(s["wall_ns"] for s in runs) / 1e6,
-        "wall_q7r_max": max(s["wall_ns"] for s in runs) / 1e6,
-        "wall_floor_min": min(s["wall_ns"] for s in floors) / 1e6,
-        "wall_floor_max": max(s["wall_ns"] for s in floors) / 1e6,
-        "cpu_q7r": statistics.median(s["user_us"] + s["sys_us"] for s in runs) / 1e3,
-        # The kernel splits a process's time into user and system time by
-        # sampling at its clock tick, so only the means over many runs mean
-        # something for a run this short.
-        "user_q7r": statistics.mean(s["user_us"] for s in runs) / 1e3,
-        "sys_q7r_ms": statistics.mean(s["sys_us"] for s in runs) / 1e3,
-        "user_floor": statistics.mean(s["user_us"] for s in floors) / 1e3,
-        "sys_floor_ms": statistics.mean(s["sys_us"] for s in floors) / 1e3,
-        "cpu_floor": statistics.median(s["user_us"] + s["sys_us"] for s in floors) / 1e3,
-        "rss_q7r": int(statistics.median(s["maxrss_kb"] for s in runs)),
-        "rss_floor": int(statistics.median(s["maxrss_kb"] for s in floors)),
+        "rounds": args.rounds,
+        "q7r": summary(samples["q7r"]), "tight": summary(samples["tight"]),
+        "old": summary(samples["old"]),
+        "wall_pair_ratio": pair_ratio(samples["q7r"], samples["tight"]),
+        "wall_pair_ratio_old": pair_ratio(samples["q7r"], samples["old"]),
     }
-    figures["wall_ratio"] = ratio(figures["wall_q7r"], figures["wall_floor"])
-    figures["rss_ratio"] = ratio(figures["rss_q7r"], figures["rss_floor"])
+    figures["wall_ratio"] = ratio(figures["q7r"]["wall"], figures["tight"]["wall"])
+    figures["wall_ratio_old"] = ratio(figures["q7r"]["wall"], figures["old"]["wall"])
+    figures["rss_ratio"] = ratio(figures["q7r"]["rss"], figures["tight"]["rss"])
 
     if have_strace():
         print("system calls ...", flush=True)
-        sys_q7r, calls_q7r = count_syscalls(q7r, fresh_copy(template, scratch, "q7r"), scratch)
-        sys_floor, calls_floor = count_syscalls(floor, fresh_copy(template, scratch, "floor"),
-                                                scratch)
+        counted = {}
+        for tag, program in (("q7r", q7r), ("tight", tight), ("old", old)):
+            counted[tag] = count_syscalls(program, fresh_copy(template, scratch, tag), scratch)
         sys_tty, calls_tty = count_syscalls(q7r, fresh_copy(template, scratch, "tty"), scratch,
                                             terminal=True)
-        figures.update(sys_q7r=sys_q7r, sys_floor=sys_floor, sys_ratio=ratio(sys_q7r, sys_floor),
-                       calls_q7r=calls_q7r, calls_floor=calls_floor, sys_tty=sys_tty,
-                       calls_tty=calls_tty)
+        figures.update(sys_q7r=counted["q7r"][0], calls_q7r=counted["q7r"][1],
+                       sys_tight=counted["tight"][0], calls_tight=counted["tight"][1],
+                       sys_old=counted["old"][0], calls_old=counted["old"][1],
+                       sys_ratio=ratio(counted["q7r"][0], counted["tight"][0]),
+                       sys_tty=sys_tty, calls_tty=calls_tty)
     else:
         print("strace is not available: system calls not counted", flush=True)
+
+    print("instructions (callgrind) ...", flush=True)
+    whole = count_instructions(q7r, fresh_copy(template, scratch, "q7r"), scratch)
+    if whole is not None:
+        one = count_instructions(q7r, one_participant(template, scratch), scratch)
+        floor_count = count_instructions(tight, fresh_copy(template, scratch, "tight"), scratch)
+        figures.update(instr_q7r=whole, instr_one=one, instr_tight=floor_count,
+                       instr_per_participant=(whole - one) / (PARTICIPANTS - 1))
 
     if args.pairs_only:
         return figures
@@ -662,21 +830,17 @@ def run_all(args, scratch, q7r_path, floor_path, launch_path):
     figures["tty_ratio"] = ratio(figures["wall_tty"], figures["wall_pipe"])
 
     print(f"key-press wait of {args.wait_seconds:g} s on a terminal ...", flush=True)
-    wait, notes = measure_key_wait(launcher, q7r_path, template, scratch, args.wait_seconds)
+    wait, notes = measure_key_wait(launcher, paths["q7r"], template, scratch, args.wait_seconds)
     for note in notes:
         print(f"key-press wait: {note}", flush=True)
-    figures.update(wait_seconds=args.wait_seconds, wait_notes=notes, wait_user_ms=wait["user_us"] / 1e3,
-                   wait_sys_ms=wait["sys_us"] / 1e3,
+    figures.update(wait_seconds=args.wait_seconds, wait_notes=notes,
+                   wait_user_ms=wait["user_us"] / 1e3, wait_sys_ms=wait["sys_us"] / 1e3,
                    wait_cpu_ms=(wait["user_us"] + wait["sys_us"]) / 1e3,
                    wait_wall_s=wait["wall_ns"] / 1e9)
 
-    print(f"reading a {args.long_mb} MB participant file ...", flush=True)
-    size, long_runs, long_floor = measure_long_read(
-        launcher, q7r_path, floor_path, template, scratch, args.long_mb * 1000 * 1000, args.long_repeats)
-    long_s = statistics.median(s["wall_ns"] for s in long_runs) / 1e9
-    floor_s = statistics.median(s["wall_ns"] for s in long_floor) / 1e9
-    figures.update(long_mb=size / 1e6, long_repeats=args.long_repeats, long_s=long_s,
-                   long_rate=size / 1e6 / long_s, long_floor_rate=size / 1e6 / floor_s)
+    print(f"hostile participant files of {args.hostile_mb} MB ...", flush=True)
+    figures["hostile"] = measure_hostile(launcher, paths["q7r"], paths["old"], template, scratch,
+                                         args.hostile_mb * 1000 * 1000, args.hostile_repeats)
     return figures
 
 

@@ -18,3 +18,17 @@ function(q7r_set_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# The Release build, the one that is installed: the C++ runtime and libgcc
+# linked into the program (glibc stays shared, so tools that preload a
+# library keep working), which spares the dynamic loader most of its start-up
+# work, and link-time optimisation where the compiler supports it. Neither
+# changes a floating-point result: the same -ffp-contract=off reaches the
+# link-time compilation.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT Q7R_IPO_SUPPORTED OUTPUT Q7R_IPO_OUTPUT LANGUAGES CXX)
+if(Q7R_IPO_SUPPORTED)
+  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+endif()
+add_link_options($<$<CONFIG:Release>:-static-libstdc++> $<$<CONFIG:Release>:-static-libgcc>
+                 $<$<CONFIG:Release>:-ffp-contract=off>)

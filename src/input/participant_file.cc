@@ -55,15 +55,11 @@ class ParticipantReader {
   // while searching counts as found; the end of the file (or an end mark)
   // means the field is missing.
   bool FindColon(HeaderField field) {
-    for (;;) {
-      const char ch = file_.ReadCharacter();
-      if (status_.FailureTaken()) return true;
-      if (ch == ':') return true;
-      if (ch == kEndMark) {
-        if (observer_ != nullptr) observer_->ColonMissing(field, file_.Offset());
-        return false;
-      }
-    }
+    const char ch = file_.ReadThrough(':');
+    if (status_.FailureTaken()) return true;
+    if (ch == ':') return true;
+    if (observer_ != nullptr) observer_->ColonMissing(field, file_.Offset());
+    return false;
   }
 
   // The value is the character right after the colon (usually a blank)
@@ -149,6 +145,7 @@ class ParticipantReader {
     SearchEnd end = SearchEnd::kFound;
     label.Clear();
     for (;;) {
+      if (!label.full() && TakeBufferedLabel(label, end)) break;
       const char ch = file_.ReadCharacter();
       if (ch != ':') label.Append(ch);
       if (status_.FailureTaken()) {
@@ -157,9 +154,40 @@ class ParticipantReader {
       }
       if (ch == ':') break;
       if (KeyEndsSearch(label.full() && file_.AtPhysicalEnd(), end)) break;
+      // A full label takes no more characters: the rest up to its colon is
+      // passed over in one go. Until the end of the file no wait can come,
+      // so the key test gives the same answer at every one of them.
+      if (label.full() && file_.SkipPast(':')) break;
     }
     if (observer_ != nullptr)
       observer_->Label(table, item, labelStart, file_.Offset(), label.view(), end);
+  }
+
+  // The label search's steps over the characters that stand in the block,
+  // until the label is full; true when the search has ended. The key test
+  // of every such step gives the answer of the first: a key comes only
+  // during a wait, and only the physical end of the file makes a step wait,
+  // which a byte in the block never is.
+  bool TakeBufferedLabel(ShortText& label, SearchEnd& end) {
+    const std::string_view bytes = file_.Buffered();
+    if (bytes.empty()) return false;
+    const std::string_view room = bytes.substr(0, ShortText::kCapacity - label.size());
+    if (room.front() == ':') {
+      file_.Consume(1);
+      return true;
+    }
+    label.Append(room.front());
+    if (KeyEndsSearch(false, end)) {
+      // A key pressed before: the search ends after one character.
+      file_.Consume(1);
+      return true;
+    }
+    const std::size_t colon = room.find(':', 1);
+    const std::string_view text =
+        room.substr(1, colon == std::string_view::npos ? colon : colon - 1);
+    label.Append(text);
+    file_.Consume(1 + text.size() + (colon != std::string_view::npos ? 1 : 0));
+    return colon != std::string_view::npos;
   }
 
   // Asks the keyboard; mayBlock where the search can make no progress

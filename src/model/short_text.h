@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace q7r {
@@ -23,6 +24,12 @@ class ShortText {
   // Appends one character unless the text is already full.
   void Append(char ch) {
     if (length_ < kCapacity) chars_[length_++] = ch;
+  }
+  // Appends as many of the characters as still fit.
+  void Append(std::string_view text) {
+    const std::size_t count = text.size() < kCapacity - length_ ? text.size() : kCapacity - length_;
+    if (count > 0) std::memcpy(chars_.data() + length_, text.data(), count);
+    length_ += count;
   }
   void Clear() { length_ = 0; }
 

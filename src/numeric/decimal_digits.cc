@@ -67,6 +67,8 @@ class BigInteger {
   std::vector<std::uint32_t> words_;
 };
 
+constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
+
 // 5^0 .. 5^27, the powers of five that fit in 64 bits.
 constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
   std::array<std::uint64_t, 28> powers{};
@@ -122,8 +124,7 @@ SignificantDigits RoundToEighteen(const char* all, int count, int decimalShift) 
 
 // |value| = significand * 2^binaryExponent with an odd 64-bit integer
 // significand (finite and nonzero values only).
-void OddSignificand(Extended value, std::uint64_t* significand, int* binaryExponent) {
-  const ExtendedParts parts = value.Decompose();
+void OddSignificand(const ExtendedParts& parts, std::uint64_t* significand, int* binaryExponent) {
   const int zeros = std::countr_zero(parts.significand);
   *significand = parts.significand >> static_cast<unsigned>(zeros);
   *binaryExponent = (parts.biasedExponent == 0 ? 1 : static_cast<int>(parts.biasedExponent)) -
@@ -131,12 +132,13 @@ void OddSignificand(Extended value, std::uint64_t* significand, int* binaryExpon
 }
 
 // Whether the value is 0 (of either sign).
-bool IsZero(Extended value) {
-  const ExtendedParts parts = value.Decompose();
+bool IsZero(const ExtendedParts& parts) {
   return parts.biasedExponent == 0 && parts.significand == 0;
 }
 
-constexpr std::uint64_t kEighteenDigitLimit = 1000000000000000000ULL;  // 10^18
+bool IsFinite(const ExtendedParts& parts) {
+  return parts.biasedExponent != kExtendedMaxBiasedExponent;
+}
 
 }  // namespace
 
@@ -153,45 +155,72 @@ bool IncrementLastPlace(char* digits, int count) {
 
 int DigitCount(std::uint64_t value) {
   int count = 1;
-  for (value /= 10; value != 0; value /= 10) ++count;
-  return count;
+  for (; value >= 10000; value /= 10000) count += 4;
+  if (value >= 1000) return count + 3;
+  if (value >= 100) return count + 2;
+  return value >= 10 ? count + 1 : count;
 }
 
-void AppendDigits(std::uint64_t value, int count, char* text, int* length) {
-  for (int i = count; i-- > 0;) {
-    text[*length + i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+char* PutDigits(std::uint64_t value, int count, char* out) {
+  // Two digits a step, from the last place up.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char* at = out + count;
+  for (int left = count; left >= 2; left -= 2) {
+    const std::uint64_t pair = value % 100;
+    value /= 100;
+    at -= 2;
+    std::memcpy(at, &kPairs[2 * pair], 2);
   }
-  *length += count;
+  if (at != out) *--at = static_cast<char>('0' + value % 10);
+  return out + count;
 }
 
-bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
+bool ShortDecimal(const ExtendedParts& parts, std::uint64_t* scaled, int* places) {
+  // The largest odd significand m for which m * 5^n stays below 10^18.
+  static constexpr std::array<std::uint64_t, 19> kLargestFactor = [] {
+    std::array<std::uint64_t, 19> largest{};
+    for (std::size_t n = 0; n < largest.size(); ++n) {
+      largest[n] = (kEighteenDigitLimit - 1) / kPowersOfFive[n];
+    }
+    return largest;
+  }();
   *places = 0;
   *scaled = 0;
-  if (IsZero(value)) return true;
-  if (!value.IsFinite()) return false;
+  if (IsZero(parts)) return true;
+  if (!IsFinite(parts)) return false;
   std::uint64_t significand = 0;
   int binaryExponent = 0;
-  OddSignificand(value, &significand, &binaryExponent);
-  if (binaryExponent < -18) return false;
-  if (!FitsInWord(significand, binaryExponent, scaled) || *scaled >= kEighteenDigitLimit) {
+  OddSignificand(parts, &significand, &binaryExponent);
+  if (binaryExponent < 0) {
+    // m / 2^n = m * 5^n / 10^n.
+    const auto n = static_cast<std::size_t>(-binaryExponent);
+    if (n >= kLargestFactor.size() || significand > kLargestFactor[n]) return false;
+    *scaled = significand * kPowersOfFive[n];
+    *places = -binaryExponent;
+    return true;
+  }
+  if (binaryExponent >= 64 || significand > (kEighteenDigitLimit - 1) >> binaryExponent) {
     return false;
   }
-  *places = binaryExponent < 0 ? -binaryExponent : 0;
+  *scaled = significand << binaryExponent;
   return true;
 }
 
 SignificantDigits EighteenDigits(Extended value) {
-  if (IsZero(value) || !value.IsFinite()) return SignificantDigits();
+  const ExtendedParts parts = value.Decompose();
+  if (IsZero(parts) || !IsFinite(parts)) return SignificantDigits();
   std::uint64_t significand = 0;
   int binaryExponent = 0;
-  OddSignificand(value, &significand, &binaryExponent);
+  OddSignificand(parts, &significand, &binaryExponent);
   const int decimalShift = binaryExponent < 0 ? binaryExponent : 0;
   std::uint64_t small = 0;
   if (FitsInWord(significand, binaryExponent, &small)) {
     char digits[20];
-    int count = 0;
-    AppendDigits(small, DigitCount(small), digits, &count);
+    const int count = DigitCount(small);
+    PutDigits(small, count, digits);
     return RoundToEighteen(digits, count, decimalShift);
   }
   BigInteger exact(significand);

@@ -29,7 +29,10 @@ SignificantDigits EighteenDigits(Extended value);
 // |value| as scaled / 10^places exactly, with scaled below 10^18 and at most
 // 18 places: true for marks, halves and most sums. Their 18 significant
 // digits then are the exact digits, with nothing to round. 0 gives 0 / 10^0.
-bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places);
+bool ShortDecimal(const ExtendedParts& parts, std::uint64_t* scaled, int* places);
+inline bool ShortDecimal(Extended value, std::uint64_t* scaled, int* places) {
+  return ShortDecimal(value.Decompose(), scaled, places);
+}
 
 // Adds one in the last place of the first count digits; true when the
 // carry ran out of the first digit (they were all 9 and are now all 0).
@@ -38,9 +41,9 @@ bool IncrementLastPlace(char* digits, int count);
 // How many decimal digits value has (1 for 0).
 int DigitCount(std::uint64_t value);
 
-// Writes the count lowest decimal digits of value at text + *length, most
-// significant first and with leading zeros, and advances *length.
-void AppendDigits(std::uint64_t value, int count, char* text, int* length);
+// Writes the count lowest decimal digits of value at out, most significant
+// first and with leading zeros; gives the end of what was written.
+char* PutDigits(std::uint64_t value, int count, char* out);
 
 }  // namespace q7r
 

@@ -9,6 +9,9 @@ namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// Any integer of up to 18 decimal digits is below 2^63.
+constexpr int kExactDigits = kPlainDigitLimit;
+
 int HexDigitValue(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
   if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
@@ -60,6 +63,12 @@ Extended PowerOfTen(std::uint32_t n) {
 
 }  // namespace
 
+Extended PlainDecimalValue(std::uint64_t digits, int fractionDigits) {
+  const Extended number(static_cast<std::int64_t>(digits));
+  if (fractionDigits == 0) return number;
+  return number / PowerOfTen(static_cast<std::uint32_t>(fractionDigits));
+}
+
 std::optional<std::int32_t> ParseIntegerToken(std::string_view token) {
   std::size_t at = 0;
   bool negative = false;
@@ -100,21 +109,41 @@ std::optional<Extended> ParseRealToken(std::string_view token) {
     negative = token[at] == '-';
     ++at;
   }
+  // The digits are accumulated by number * 10 + digit in extended. While
+  // fewer than 19 digits have come, every step is exact, so a 64-bit integer
+  // gives the same value; the extended steps take over from there.
+  std::int64_t small = 0;
+  int smallDigits = 0;
   Extended number;
+  auto accumulate = [&](char digit) {
+    if (smallDigits < kExactDigits) {
+      small = small * 10 + (digit - '0');
+      if (++smallDigits == kExactDigits) number = Extended(small);
+    } else {
+      number = number * kSmallPowers[1] + Extended(digit - '0');
+    }
+  };
   bool mantissa = false;
   int fractionDigits = 0;
   for (; at < token.size() && IsDigit(token[at]); ++at) {
-    number = number * kSmallPowers[1] + Extended(token[at] - '0');
+    accumulate(token[at]);
     mantissa = true;
   }
   if (at < token.size() && token[at] == '.') {
     mantissa = true;
     for (++at; at < token.size() && IsDigit(token[at]); ++at) {
-      number = number * kSmallPowers[1] + Extended(token[at] - '0');
+      accumulate(token[at]);
       ++fractionDigits;
     }
   }
   if (!mantissa) return std::nullopt;
+  if (smallDigits < kExactDigits) {
+    if (at == token.size()) {
+      const Extended plain = PlainDecimalValue(static_cast<std::uint64_t>(small), fractionDigits);
+      return negative ? -plain : plain;
+    }
+    number = Extended(small);
+  }
   std::int32_t exponent = 0;
   if (at < token.size()) {
     if (token[at] != 'E' && token[at] != 'e') return std::nullopt;

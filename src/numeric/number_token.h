@@ -26,6 +26,13 @@ std::optional<std::int32_t> ParseIntegerToken(std::string_view token);
 // "1,5" and "1E5000" give nothing.
 std::optional<Extended> ParseRealToken(std::string_view token);
 
+// The real form at its plainest, as most marks are written: at most 18
+// digits, fractionDigits of them after a point, no sign and no exponent.
+// Given the digits as one integer, the value is the one ParseRealToken
+// gives for the token.
+constexpr int kPlainDigitLimit = 18;
+Extended PlainDecimalValue(std::uint64_t digits, int fractionDigits);
+
 }  // namespace q7r
 
 #endif  // Q7R_NUMERIC_NUMBER_TOKEN_H_

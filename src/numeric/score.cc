@@ -4,8 +4,7 @@
 
 namespace q7r {
 
-std::optional<Score> Score::Store(Extended x) {
-  const ExtendedParts parts = x.Decompose();
+std::optional<Score> Score::StoreRounded(const ExtendedParts& parts) {
   if (parts.biasedExponent == kExtendedMaxBiasedExponent) return std::nullopt;
   // magnitude = significand * 2^(exponent - 63), significand in [2^63, 2^64)
   const int exponent = static_cast<int>(parts.biasedExponent) - kExtendedBias;

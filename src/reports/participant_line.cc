@@ -1,26 +1,18 @@
 #include "reports/participant_line.h"
 
-#include <string>
-
-#include "reports/fields.h"
-#include "reports/score_field.h"
+#include "reports/report_line.h"
 
 namespace q7r {
 
 void WriteParticipantLine(TextWriter& console, const ParticipantEntry& entry) {
-  std::string line = PaddedText(entry.name.view(), 15);
-  line += " ";
-  line += PaddedText(entry.club.view(), 10);
-  line += " ";
-  line += PaddedText(entry.model.view(), 14);
-  line += " ";
-  line += IntegerField(entry.channel, 3);
-  line += " ";
-  console.WriteText(line);
-  console.WriteText(ScoreField(entry.buildScore, 7, 1));
-  console.WriteText(ScoreField(entry.flightScore, 7, 1));
-  console.WriteText(ScoreField(entry.totalScore, 7, 1));
-  console.WriteLineEnd();
+  ReportLine line(console);
+  line.Padded(entry.name.view(), 15).Text(" ");
+  line.Padded(entry.club.view(), 10).Text(" ");
+  line.Padded(entry.model.view(), 14).Text(" ");
+  line.Integer(entry.channel, 3).Text(" ");
+  line.Number(entry.buildScore, 7, 1);
+  line.Number(entry.flightScore, 7, 1);
+  line.Number(entry.totalScore, 7, 1).End();
 }
 
 }  // namespace q7r

@@ -1,20 +1,21 @@
 #include "reports/results_list.h"
 
-#include <string>
+#include <string_view>
 
-#include "reports/fields.h"
 #include "reports/report_footer.h"
 #include "reports/report_header.h"
-#include "reports/score_field.h"
+#include "reports/report_line.h"
 
 namespace q7r {
 
 namespace {
 
 void WriteRoundPart(TextWriter& file, std::int16_t roundCount) {
-  file.WriteText(" nach ");
-  file.WriteText(IntegerField(roundCount, 1));
-  file.WriteText(roundCount == 1 ? " Flugdurchgang !" : " Flugdurchg\x84ngen !");
+  ReportLine(file)
+      .Text(" nach ")
+      .Integer(roundCount, 1)
+      .Text(roundCount == 1 ? " Flugdurchgang !" : " Flugdurchg\x84ngen !")
+      .Write();
 }
 
 void WriteModeBlock(TextWriter& file, const RunSettings& settings) {
@@ -36,24 +37,16 @@ void WriteModeBlock(TextWriter& file, const RunSettings& settings) {
   file.WriteLineEnd();
 }
 
-void WriteRow(TextWriter& file, int place, const ParticipantEntry& entry) {
-  std::string row = IntegerField(place, 3);
-  row += ".";
-  row += IntegerField(entry.startNumber, 3);
-  row += " ";
-  row += PaddedText(entry.name.view(), 18);
-  row += " ";
-  row += PaddedText(entry.club.view(), 12);
-  row += " ";
-  row += PaddedText(entry.model.view(), 14);
-  row += " ";
+void WriteRow(ReportLine& row, int place, const ParticipantEntry& entry) {
+  row.Integer(place, 3).Text(".").Integer(entry.startNumber, 3).Text(" ");
+  row.Padded(entry.name.view(), 18).Text(" ");
+  row.Padded(entry.club.view(), 12).Text(" ");
+  row.Padded(entry.model.view(), 14).Text(" ");
   // The build column shows the score before the missing-judge factor, while
   // the total holds the factored one.
-  AppendScoreField(row, entry.buildScoreUnscaled, 7, 1);
-  AppendScoreField(row, entry.flightScore, 7, 1);
-  AppendScoreField(row, entry.totalScore, 8, 1);
-  file.WriteText(row);
-  file.WriteLineEnd();
+  row.Number(entry.buildScoreUnscaled, 7, 1);
+  row.Number(entry.flightScore, 7, 1);
+  row.Number(entry.totalScore, 8, 1).End();
 }
 
 }  // namespace
@@ -65,11 +58,12 @@ void WriteResultsList(OutputTextFile& file, const CompetitionData& data,
   WriteModeBlock(file, data.settings);
   file.WriteText(" Pl  Nr  Name               Verein       Modell          Bau    Flug   Gesamt");
   file.WriteLineEnd();
-  file.WriteText(std::string(78, '-'));
+  file.WriteText(DashRule(78));
   file.WriteLineEnd();
+  ReportLine row(file);
   for (int place = 1; place <= participantCount; ++place) {
     for (int q = 1; q <= participantCount; ++q) {
-      if (data.participants[q].place == place) WriteRow(file, place, data.participants[q]);
+      if (data.participants[q].place == place) WriteRow(row, place, data.participants[q]);
     }
   }
   file.WriteLineEnd();

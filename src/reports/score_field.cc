@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "numeric/decimal_digits.h"
 #include "reports/fields.h"
@@ -22,10 +23,19 @@ constexpr std::array<std::uint64_t, 19> kPowersOfTen = [] {
   return powers;
 }();
 
+// Fills count bytes at out with ch, eight at a time: it may write up to 7
+// bytes beyond them, which the field's room allows and later bytes replace.
+void FillEights(char* out, int count, char ch) {
+  char eight[8];
+  std::memset(eight, ch, sizeof eight);
+  for (int i = 0; i < count; i += 8) std::memcpy(out + i, eight, sizeof eight);
+}
+
 // The fixed form of a short decimal, rounded half away from zero to d
-// decimals: the same text as the digit-by-digit rule gives for it.
-void AppendShortDecimalField(std::string& out, bool negative, std::uint64_t scaled, int places,
-                             int width, int decimals) {
+// decimals: the same text as the digit-by-digit rule gives for it, written
+// in place with its blanks in front.
+char* PutShortDecimalField(char* out, bool negative, std::uint64_t scaled, int places, int width,
+                           int decimals) {
   int fractionDigits = places;
   if (decimals < places) {
     const std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(places - decimals)];
@@ -35,17 +45,33 @@ void AppendShortDecimalField(std::string& out, bool negative, std::uint64_t scal
     fractionDigits = decimals;
   }
   const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(fractionDigits)];
-  std::uint64_t integer = scaled / unit;
-  char text[64];
-  int length = 0;
-  if (negative) text[length++] = '-';
-  AppendDigits(integer, DigitCount(integer), text, &length);
-  if (decimals > 0) {
-    text[length++] = '.';
-    AppendDigits(scaled % unit, fractionDigits, text, &length);
-    for (int i = fractionDigits; i < decimals; ++i) text[length++] = '0';
+  const std::uint64_t integer = scaled / unit;
+  const int integerDigits = integer < 10 ? 1 : DigitCount(integer);
+  const int length = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+  if (width > length) {
+    FillEights(out, width - length, ' ');
+    out += width - length;
   }
-  AppendRightAligned(out, std::string_view(text, static_cast<std::size_t>(length)), width);
+  if (negative) *out++ = '-';
+  // One digit, as in most marks, is written at once.
+  if (integerDigits == 1) {
+    *out++ = static_cast<char>('0' + integer);
+  } else {
+    out = PutDigits(integer, integerDigits, out);
+  }
+  if (decimals > 0) {
+    *out++ = '.';
+    const std::uint64_t fraction = scaled - integer * unit;
+    if (decimals == 1) {
+      *out++ = static_cast<char>('0' + fraction);  // fraction is 0 when fractionDigits is 0
+      return out;
+    }
+    // The decimals beyond the exact ones are zeros.
+    FillEights(out, decimals, '0');
+    PutDigits(fraction, fractionDigits, out);
+    out += decimals;
+  }
+  return out;
 }
 
 char DigitAt(const SignificantDigits& number, int position) {
@@ -53,11 +79,12 @@ char DigitAt(const SignificantDigits& number, int position) {
   return number.digits[position];
 }
 
-void AppendScoreFieldByDigits(std::string& out, Extended value, int width, int decimals) {
+// Kept out of line: the shortcut that calls it is the common case.
+[[gnu::noinline]] char* PutScoreFieldByDigits(char* out, Extended value, int width, int decimals) {
   SignificantDigits number = EighteenDigits(value);
   const bool negative = value.IsNegative();
   // The longest text: a sign, 36 integer digits, the point and 18 decimals.
-  char text[64];
+  char text[kNumberTextLimit];
   int length = 0;
   if (number.exponent >= kExponentFormFrom) {
     text[length++] = negative ? '-' : ' ';
@@ -99,31 +126,34 @@ void AppendScoreFieldByDigits(std::string& out, Extended value, int width, int d
       }
     }
   }
-  AppendRightAligned(out, std::string_view(text, static_cast<std::size_t>(length)), width);
+  return PutRightAligned(out, std::string_view(text, static_cast<std::size_t>(length)), width);
+}
+
+std::string AsString(int width, char* (*put)(char*, Extended, int, int), Extended value,
+                     int decimals) {
+  std::string field(NumberFieldRoom(width), ' ');
+  field.resize(static_cast<std::size_t>(put(field.data(), value, width, decimals) - field.data()));
+  return field;
 }
 
 }  // namespace
 
 std::string ScoreFieldByDigits(Extended value, int width, int decimals) {
-  std::string field;
-  AppendScoreFieldByDigits(field, value, width, decimals);
-  return field;
+  return AsString(width, PutScoreFieldByDigits, value, decimals);
 }
 
-void AppendScoreField(std::string& out, Extended value, int width, int decimals) {
+char* PutScoreField(char* out, Extended value, int width, int decimals) {
   std::uint64_t scaled = 0;
   int places = 0;
-  if (ShortDecimal(value, &scaled, &places)) {
-    AppendShortDecimalField(out, value.IsNegative(), scaled, places, width, decimals);
-  } else {
-    AppendScoreFieldByDigits(out, value, width, decimals);
+  const ExtendedParts parts = value.Decompose();
+  if (ShortDecimal(parts, &scaled, &places)) {
+    return PutShortDecimalField(out, parts.negative, scaled, places, width, decimals);
   }
+  return PutScoreFieldByDigits(out, value, width, decimals);
 }
 
 std::string ScoreField(Extended value, int width, int decimals) {
-  std::string field;
-  AppendScoreField(field, value, width, decimals);
-  return field;
+  return AsString(width, PutScoreField, value, decimals);
 }
 
 }  // namespace q7r

@@ -18,12 +18,12 @@ namespace q7r {
 // 10^36 or more is written in the 26-character exponent form instead
 // (" 1.50000000000000000E+0036"). The text is right-aligned in w positions
 // and never cut. ScoreField(9.96875, 7, 1) is "   10.0".
+//
+// Written straight into a line being built, which must have room for
+// NumberFieldRoom(width) bytes; gives the end of what was written. The
+// decimals are at most 18.
+char* PutScoreField(char* out, Extended value, int width, int decimals);
 std::string ScoreField(Extended value, int width, int decimals);
-// The same text appended to a line being built.
-void AppendScoreField(std::string& out, Extended value, int width, int decimals);
-inline void AppendScoreField(std::string& out, Score value, int width, int decimals) {
-  AppendScoreField(out, value.Load(), width, decimals);
-}
 
 // The same text, always worked out from the 18 significant digits. ScoreField
 // takes a shortcut for values with a short exact decimal expansion, which

@@ -1,11 +1,10 @@
 #include "reports/score_sheet.h"
 
-#include <string>
+#include <string_view>
 
-#include "reports/fields.h"
 #include "reports/report_footer.h"
 #include "reports/report_header.h"
-#include "reports/score_field.h"
+#include "reports/report_line.h"
 #include "scoring/item_sum.h"
 
 namespace q7r {
@@ -19,20 +18,16 @@ void Line(TextWriter& file, std::string_view text) {
   file.WriteLineEnd();
 }
 
-// Item labels stand right-aligned in 20 positions; a longer one is whole.
-void AppendLabel(std::string& line, const ShortText& label) {
-  AppendRightAligned(line, label.view(), kLabelWidth);
-}
-
-void Rule(TextWriter& file, std::size_t length) { Line(file, std::string(length, '-')); }
+void Rule(TextWriter& file, std::size_t length) { Line(file, DashRule(length)); }
 
 void WriteParticipantData(TextWriter& file, const ParticipantEntry& entry) {
-  Line(file, std::string(" Name:     ").append(entry.name.view()));
-  Line(file, std::string(" Verein:   ").append(entry.club.view()));
-  Line(file, " Start-Nr: " + IntegerField(entry.startNumber, 2));
-  Line(file, std::string(" Modell:   ").append(entry.model.view()));
-  Line(file, " Kanal:    " + IntegerField(entry.channel, 4));
-  Line(file, " Ger\x84usch: " + IntegerField(entry.noise, 2));
+  ReportLine line(file);
+  line.Text(" Name:     ").Text(entry.name.view()).End();
+  line.Text(" Verein:   ").Text(entry.club.view()).End();
+  line.Text(" Start-Nr: ").Integer(entry.startNumber, 2).End();
+  line.Text(" Modell:   ").Text(entry.model.view()).End();
+  line.Text(" Kanal:    ").Integer(entry.channel, 4).End();
+  line.Text(" Ger\x84usch: ").Integer(entry.noise, 2).End();
   file.WriteLineEnd();
 }
 
@@ -40,34 +35,30 @@ void WriteBuildTable(TextWriter& file, const CompetitionData& data, const Partic
   const CoefficientSet& coefficients = data.coefficients;
   const auto& marks = data.marks.buildMarks;
   Line(file, " 1. Baubewertung");
-  Line(file, std::string(26, ' ') + " Koeff.      Note         Pkte");
+  Line(file, "                           Koeff.      Note         Pkte");
   Line(file, "        Punktrichter               1     2     3");
   Rule(file, 74);
-  std::string line;
+  ReportLine line(file);
   for (int item = 1; item <= kBuildItems; ++item) {
     const Score coefficient = coefficients.buildCoefficients[item];
-    line.clear();
-    AppendLabel(line, data.labels.buildItemLabels[item]);
-    AppendScoreField(line, coefficient, 11, 0);
-    for (int judge = 1; judge <= kJudges; ++judge) AppendScoreField(line, marks[judge][item], 6, 1);
+    // Item labels stand right-aligned in 20 positions; a longer one is whole.
+    line.RightAligned(data.labels.buildItemLabels[item].view(), kLabelWidth);
+    line.Number(coefficient, 11, 0);
+    for (int judge = 1; judge <= kJudges; ++judge) line.Number(marks[judge][item], 6, 1);
     // The item's points are worked out for this line only and never stored,
     // so a 0 coefficient on negative marks shows as -0.0.
     const Extended points =
         coefficient.Load() * MarkSum(marks[1][item], marks[2][item], marks[3][item]);
-    AppendScoreField(line, points, 7, 1);
-    Line(file, line);
+    line.Number(points, 7, 1).End();
   }
   Rule(file, 74);
-  file.WriteText(" Summe" + std::string(44, ' '));
-  file.WriteText(ScoreField(entry.buildScoreUnscaled, 6, 1));
+  line.Text(" Summe").Blanks(44).Number(entry.buildScoreUnscaled, 6, 1);
   // The factor is shown only where it changed the build score.
   if (!(entry.buildScore == entry.buildScoreUnscaled)) {
-    file.WriteText(" *");
-    file.WriteText(ScoreField(coefficients.buildFactor, 7, 3));
-    file.WriteText(" =");
-    file.WriteText(ScoreField(entry.buildScore, 6, 1));
+    line.Text(" *").Number(coefficients.buildFactor, 7, 3);
+    line.Text(" =").Number(entry.buildScore, 6, 1);
   }
-  file.WriteLineEnd();
+  line.End();
   file.WriteLineEnd();
 }
 
@@ -76,41 +67,30 @@ void WriteFlightTable(TextWriter& file, const CompetitionData& data,
   const CoefficientSet& coefficients = data.coefficients;
   const auto& marks = data.marks.flightMarks;
   Line(file, " 2. Flugbewertung");
-  Line(file, std::string(35, ' ') + "1.Durchgang    2.Durchgang    3.Durchgang");
-  Line(file, std::string(26, ' ') + " Koeff.      Note           Note           Note");
+  Line(file, "                                   1.Durchgang    2.Durchgang    3.Durchgang");
+  Line(file, "                           Koeff.      Note           Note           Note");
   Line(file, "        Punktrichter               1    2    3    1    2    3    1    2    3");
   Rule(file, 77);
-  std::string line;
+  ReportLine line(file);
   for (int item = 1; item <= kFlightItems; ++item) {
-    line.clear();
-    AppendLabel(line, data.labels.flightItemLabels[item]);
-    AppendScoreField(line, coefficients.flightCoefficients[item], 11, 0);
-    line += ' ';
+    line.RightAligned(data.labels.flightItemLabels[item].view(), kLabelWidth);
+    line.Number(coefficients.flightCoefficients[item], 11, 0).Text(" ");
     for (int round = 1; round <= kRounds; ++round) {
-      for (int judge = 1; judge <= kJudges; ++judge) {
-        AppendScoreField(line, marks[round][judge][item], 5, 1);
-      }
+      for (int judge = 1; judge <= kJudges; ++judge) line.Number(marks[round][judge][item], 5, 1);
     }
-    Line(file, line);
+    line.End();
   }
   Rule(file, 77);
-  file.WriteText("              Summe:            ");
-  for (int round = 1; round <= kRounds; ++round) {
-    file.WriteText(ScoreField(entry.flightRoundSum[round], 15, 1));
-  }
-  file.WriteLineEnd();
+  line.Text("              Summe:            ");
+  for (int round = 1; round <= kRounds; ++round) line.Number(entry.flightRoundSum[round], 15, 1);
+  line.End();
   const std::int16_t roundCount = data.settings.roundCount;
   if (roundCount == 1) {
-    file.WriteText(" Flugwertung aus einem Durchgang *");
+    line.Text(" Flugwertung aus einem Durchgang *");
   } else {
-    file.WriteText(" Flugwertung aus ");
-    file.WriteText(IntegerField(roundCount, 1));
-    file.WriteText(" Durchg\x84ngen *");
+    line.Text(" Flugwertung aus ").Integer(roundCount, 1).Text(" Durchg\x84ngen *");
   }
-  file.WriteText(ScoreField(coefficients.flightFactor, 7, 4));
-  file.WriteText(": ");
-  file.WriteText(ScoreField(entry.flightScore, 6, 1));
-  file.WriteLineEnd();
+  line.Number(coefficients.flightFactor, 7, 4).Text(": ").Number(entry.flightScore, 6, 1).End();
   file.WriteLineEnd();
 }
 
@@ -123,9 +103,10 @@ void WriteScoreSheet(OutputTextFile& file, const CompetitionData& data, int p) {
   WriteParticipantData(file, entry);
   WriteBuildTable(file, data, entry);
   WriteFlightTable(file, data, entry);
-  file.WriteText(" Gesamtpunktzahl aus Bau- und Flugbewertung:");
-  file.WriteText(ScoreField(entry.totalScore, 8, 1));
-  file.WriteLineEnd();
+  ReportLine(file)
+      .Text(" Gesamtpunktzahl aus Bau- und Flugbewertung:")
+      .Number(entry.totalScore, 8, 1)
+      .End();
   file.WriteLineEnd();
   Line(file,
        " Auf Wiedersehen bis zum n\x84"

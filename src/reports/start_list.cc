@@ -1,9 +1,8 @@
 #include "reports/start_list.h"
 
-#include <string>
-
 #include "reports/fields.h"
 #include "reports/report_header.h"
+#include "reports/report_line.h"
 
 namespace q7r {
 
@@ -20,21 +19,17 @@ void WriteStartList(OutputTextFile& file, const CompetitionData& data,
       "  Modell            "
       " KANAL");
   file.WriteLineEnd();
-  file.WriteText(std::string(78, '-'));
+  file.WriteText(DashRule(78));
   file.WriteLineEnd();
+  ReportLine row(file);
   for (int startNumber = 1; startNumber <= participantCount; ++startNumber) {
     for (int q = 1; q <= participantCount; ++q) {
       const ParticipantEntry& entry = data.participants[q];
       if (entry.startNumber != startNumber) continue;
-      std::string row = IntegerField(startNumber, 3);
-      row += " ";
-      row += PaddedText(entry.name.view(), 20);
-      row += " ";
-      row += PaddedText(entry.model.view(), 20);
-      row += " ";
-      row += IntegerField(entry.channel, 3);
-      file.WriteText(row);
-      file.WriteLineEnd();
+      row.Integer(startNumber, 3).Text(" ");
+      row.Padded(entry.name.view(), 20).Text(" ");
+      row.Padded(entry.model.view(), 20).Text(" ");
+      row.Integer(entry.channel, 3).End();
     }
   }
   file.CloseTextFile();

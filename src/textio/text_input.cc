@@ -1,6 +1,8 @@
 #include "textio/text_input.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 
 #include "numeric/number_token.h"
@@ -18,10 +20,35 @@ static_assert(kIntegerTokenLimit <= kRealTokenLimit &&
 // separators that may stand between numbers.
 bool EndsToken(char ch) { return static_cast<unsigned char>(ch) <= 0x20; }
 
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (std::size_t byte = 0; byte <= 0x20; ++byte) table[byte] = byte != 0x1A;
+  return table;
+}();
+bool IsSeparator(char ch) { return kSeparators[static_cast<unsigned char>(ch)]; }
+
+// The first byte from `from` on that is a or b, or end. The block is
+// searched a stretch at a time, so that the work stays in proportion to the
+// bytes passed over, however rare either byte is.
+const char* FindEither(const char* from, const char* end, char a, char b) {
+  constexpr std::size_t kStretch = 512;
+  for (const char* at = from; at < end; at += kStretch) {
+    const std::size_t count = std::min(kStretch, static_cast<std::size_t>(end - at));
+    const auto* hit = static_cast<const char*>(std::memchr(at, a, count));
+    const auto* other = static_cast<const char*>(
+        std::memchr(at, b, hit != nullptr ? static_cast<std::size_t>(hit - at) : count));
+    if (other != nullptr) return other;
+    if (hit != nullptr) return hit;
+  }
+  return end;
+}
+
 }  // namespace
 
 InputTextFile::InputTextFile(Platform& platform, IoStatus& status)
-    : platform_(platform), status_(status), buffer_(new char[kFileBlockSize]) {}
+    : platform_(platform), status_(status), buffer_(new char[kFileBlockSize + 1]) {
+  SetBlock(0);
+}
 
 InputTextFile::~InputTextFile() {
   if (handle_ != kNoFile) platform_.Close(handle_);
@@ -29,9 +56,9 @@ InputTextFile::~InputTextFile() {
 
 void InputTextFile::OpenForReading(std::string_view name) {
   if (handle_ != kNoFile) CloseTextFile();
-  position_ = filled_ = 0;
+  SetBlock(0);
   blockStart_ = tokenOffset_ = 0;
-  tokenLength_ = 0;
+  tokenText_ = {};
   endReached_ = false;
   FileHandle handle = kNoFile;
   const int code = platform_.OpenForReading(name, &handle);
@@ -49,14 +76,19 @@ void InputTextFile::CloseTextFile() {
   }
   const int code = platform_.Close(handle_);
   handle_ = kNoFile;
-  position_ = filled_ = 0;
+  SetBlock(0);
   endReached_ = false;
   if (code != 0) status_.Fail(code);
 }
 
 bool InputTextFile::Refill() {
+  // The last token keeps its bytes when the block that holds them goes.
+  if (!tokenText_.empty() && tokenText_.data() != token_) {
+    std::memcpy(token_, tokenText_.data(), tokenText_.size());
+    tokenText_ = std::string_view(token_, tokenText_.size());
+  }
   blockStart_ += filled_;
-  position_ = filled_ = 0;
+  SetBlock(0);
   if (endReached_) return false;
   std::size_t received = 0;
   const int code = platform_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
@@ -68,7 +100,7 @@ bool InputTextFile::Refill() {
     endReached_ = true;
     return false;
   }
-  filled_ = received;
+  SetBlock(received);
   return true;
 }
 
@@ -77,9 +109,10 @@ std::string InputTextFile::ReadLineText(std::size_t maxLength) {
   if (!CanRead()) return text;
   while (text.size() < maxLength && HasByte()) {
     const std::size_t limit = std::min(filled_, position_ + (maxLength - text.size()));
-    std::size_t end = position_;
-    while (end < limit && buffer_[end] != '\r' && buffer_[end] != kEndMark) ++end;
-    text.append(&buffer_[position_], end - position_);
+    const char* const start = buffer_.get() + position_;
+    const auto end = static_cast<std::size_t>(
+        FindEither(start, buffer_.get() + limit, '\r', kEndMark) - buffer_.get());
+    text.append(start, end - position_);
     const bool stopped = end < limit;  // in front of a CR or an end mark
     position_ = end;
     if (stopped) break;
@@ -90,40 +123,98 @@ std::string InputTextFile::ReadLineText(std::size_t maxLength) {
 void InputTextFile::SkipToNextLine() {
   if (!CanRead()) return;
   while (HasByte()) {
-    const char ch = buffer_[position_];
-    if (ch == kEndMark) return;
+    const char* const end = buffer_.get() + filled_;
+    const char* at = buffer_.get() + position_;
+    // Most skips start at the line end itself, right after the last number.
+    const char* const found = *at == '\r' ? at : FindEither(at, end, '\r', kEndMark);
+    position_ = static_cast<std::size_t>(found - buffer_.get());
+    if (found == end) continue;
+    if (*found == kEndMark) return;
     ++position_;
-    if (ch == '\r') {
-      if (HasByte() && buffer_[position_] == '\n') ++position_;
-      return;
-    }
+    if (HasByte() && buffer_[position_] == '\n') ++position_;
+    return;
   }
 }
 
-std::size_t InputTextFile::ReadToken(std::size_t maxLength) {
-  tokenLength_ = 0;
-  for (;;) {
-    if (!HasByte() || buffer_[position_] == kEndMark) {
-      tokenOffset_ = Offset();
-      return 0;
+char InputTextFile::ReadThrough(char stop) {
+  if (!CanRead()) return kEndMark;
+  while (HasByte()) {
+    const char* const end = buffer_.get() + filled_;
+    const char* const found = FindEither(buffer_.get() + position_, end, stop, kEndMark);
+    position_ = static_cast<std::size_t>(found - buffer_.get());
+    if (found != end) {
+      ++position_;
+      return *found;
     }
-    if (!EndsToken(buffer_[position_])) break;
-    ++position_;
+  }
+  return kEndMark;
+}
+
+bool InputTextFile::SkipPast(char stop) {
+  if (!CanRead()) return false;
+  while (HasByte()) {
+    const char* const start = buffer_.get() + position_;
+    const auto* found = static_cast<const char*>(std::memchr(start, stop, filled_ - position_));
+    if (found != nullptr) {
+      position_ = static_cast<std::size_t>(found - buffer_.get()) + 1;
+      return true;
+    }
+    position_ = filled_;
+  }
+  return false;
+}
+
+std::string_view InputTextFile::ReadToken(std::size_t maxLength) {
+  tokenText_ = {};
+  // The separators in front of the token. The mark behind the block stops
+  // the scan there at the latest.
+  const char* at = nullptr;
+  for (;;) {
+    at = buffer_.get() + position_;
+    while (IsSeparator(*at)) ++at;
+    position_ = static_cast<std::size_t>(at - buffer_.get());
+    if (position_ < filled_) break;
+    if (!Refill()) {
+      tokenOffset_ = Offset();
+      return {};
+    }
   }
   tokenOffset_ = Offset();
+  if (*at == kEndMark) return {};
+  // The token itself. One that lies whole in the block is looked at where it
+  // stands; one that a block edge cuts is collected.
   std::size_t length = 0;
-  while (length < maxLength && HasByte() && !EndsToken(buffer_[position_])) {
-    token_[length++] = buffer_[position_++];
+  for (;;) {
+    char* const start = buffer_.get() + position_;
+    char* const limit = start + std::min(filled_ - position_, maxLength - length);
+    // A mark at the limit stops the scan there; the byte it covers is put
+    // back at once.
+    const char covered = *limit;
+    *limit = kEndMark;
+    at = start;
+    while (!EndsToken(*at)) ++at;
+    *limit = covered;
+    const auto taken = static_cast<std::size_t>(at - start);
+    position_ += taken;
+    const bool complete = at < limit || length + taken == maxLength;
+    if (complete && length == 0) {
+      tokenText_ = std::string_view(start, taken);
+      return tokenText_;
+    }
+    std::memcpy(token_ + length, start, taken);
+    length += taken;
+    if (complete || !HasByte()) {
+      tokenText_ = std::string_view(token_, length);
+      return tokenText_;
+    }
   }
-  tokenLength_ = length;
-  return length;
 }
 
 std::int32_t InputTextFile::ReadIntegerValue() {
   if (!CanRead()) return 0;
-  const std::size_t length = ReadToken(kIntegerTokenLimit);
-  if (length == 0) return 0;
-  const std::optional<std::int32_t> value = ParseIntegerToken(std::string_view(token_, length));
+  const std::string_view token = ReadToken(kIntegerTokenLimit);
+  if (token.empty()) return 0;
+  const std::optional<std::int32_t> value = ParseIntegerToken(token);
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return 0;
@@ -131,11 +222,48 @@ std::int32_t InputTextFile::ReadIntegerValue() {
   return *value;
 }
 
+bool InputTextFile::ReadPlainDecimal(Extended* value) {
+  const char* at = buffer_.get() + position_;
+  while (IsSeparator(*at)) ++at;
+  position_ = static_cast<std::size_t>(at - buffer_.get());
+  const char* const start = at;
+  std::uint64_t digits = 0;  // wraps only where count is too large anyway
+  int count = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (;; ++at) {
+    const char ch = *at;
+    if (ch >= '0' && ch <= '9') {
+      digits = digits * 10 + static_cast<std::uint64_t>(ch - '0');
+      ++count;
+      if (point) ++fractionDigits;
+    } else if (ch == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  // The token must end in the block (the mark behind it does not count), be
+  // no longer than a token may be, and have few enough digits.
+  const auto length = static_cast<std::size_t>(at - start);
+  if (length == 0 || !EndsToken(*at) || at == buffer_.get() + filled_ || length > kRealTokenLimit ||
+      count > kPlainDigitLimit) {
+    return false;
+  }
+  tokenOffset_ = Offset();
+  tokenText_ = std::string_view(start, length);
+  position_ += length;
+  *value = PlainDecimalValue(digits, fractionDigits);
+  return true;
+}
+
 Extended InputTextFile::ReadScoreValue() {
   if (!CanRead()) return Extended();
-  const std::size_t length = ReadToken(kRealTokenLimit);
-  if (length == 0) return Extended();
-  const std::optional<Extended> value = ParseRealToken(std::string_view(token_, length));
+  Extended plain;
+  if (ReadPlainDecimal(&plain)) return plain;
+  const std::string_view token = ReadToken(kRealTokenLimit);
+  if (token.empty()) return Extended();
+  const std::optional<Extended> value = ParseRealToken(token);
   if (!value) {
     status_.Fail(io_code::kInvalidNumber);
     return Extended();

@@ -49,12 +49,31 @@ class InputTextFile {
   std::string ReadLineText(std::size_t maxLength);
   // Past the next CR (and an LF right after it); stops in front of 0x1A.
   void SkipToNextLine();
+  // Reads on as ReadCharacter would, up to and including the first byte
+  // that is stop or 0x1A, and gives that byte; 0x1A when the file ends (or
+  // a failure comes) first.
+  char ReadThrough(char stop);
+  // Reads on up to and including the first byte that is stop, passing over
+  // every other byte, 0x1A too; false when the file ends (or a failure
+  // comes) first.
+  bool SkipPast(char stop);
   // The next number token, 0 when the file ends before one.
   std::int32_t ReadIntegerValue();
   Extended ReadScoreValue();
   // ReadScoreValue stored as a Score. A number too large for a Score is an
   // invalid number: it stores 0 and records 106, like a token of no valid form.
   Score ReadScore();
+
+  // The bytes of the block not yet taken, for a reader that looks at them
+  // in place; the next block is read when none are left. Empty at the end
+  // of the file and wherever ReadCharacter would give 0x1A for a failure,
+  // which is then recorded as ReadCharacter records it.
+  std::string_view Buffered() {
+    if (!CanRead() || !HasByte()) return {};
+    return std::string_view(buffer_.get() + position_, filled_ - position_);
+  }
+  // Takes count of those bytes, as that many ReadCharacter calls would.
+  void Consume(std::size_t count) { position_ += count; }
 
   // Whether every byte of the file has been delivered and the end was met:
   // reading on can bring nothing new.
@@ -70,7 +89,7 @@ class InputTextFile {
     std::uint64_t offset = 0;
     std::string_view text;
   };
-  Token LastToken() const { return Token{tokenOffset_, std::string_view(token_, tokenLength_)}; }
+  Token LastToken() const { return Token{tokenOffset_, tokenText_}; }
 
  private:
   bool CanRead() {
@@ -83,11 +102,25 @@ class InputTextFile {
   }
   // Reads the next block; false at the end of the file or on a failure.
   bool Refill();
+  // The block now holds count bytes, read from its start on. An end mark
+  // stands behind them, which is not part of the file: scans stop there
+  // without a test of the position at every byte.
+  void SetBlock(std::size_t count) {
+    position_ = 0;
+    filled_ = count;
+    buffer_[count] = kEndMark;
+  }
   // Whether a byte is there to look at, reading a block if needed.
   bool HasByte() { return position_ < filled_ || Refill(); }
-  // Skips separators and takes the next token of at most maxLength bytes
-  // into token_; gives its length, 0 when the file ends (or 0x1A comes) first.
-  std::size_t ReadToken(std::size_t maxLength);
+  // Skips separators and takes the next token of at most maxLength bytes,
+  // empty when the file ends (or 0x1A comes) first. The token is looked at
+  // where it stands in the block, or collected in token_ where a block edge
+  // cuts it; it stays the last token (tokenText_).
+  std::string_view ReadToken(std::size_t maxLength);
+  // The common mark, a plain decimal (PlainDecimalValue) standing whole in
+  // the block, read in one pass over its bytes; false for any other token,
+  // of which only the separators in front have then been passed over.
+  bool ReadPlainDecimal(Extended* value);
 
   Platform& platform_;
   IoStatus& status_;
@@ -98,7 +131,9 @@ class InputTextFile {
   bool endReached_ = false;
   std::uint64_t blockStart_ = 0;  // offset of the buffer's first byte
   std::uint64_t tokenOffset_ = 0;
-  std::size_t tokenLength_ = 0;
+  // The last token's bytes: in the block, or in token_ (where Refill puts
+  // them before the block is overwritten).
+  std::string_view tokenText_;
   char token_[kTokenCapacity] = {};
 };
 

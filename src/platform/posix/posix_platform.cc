@@ -367,6 +367,15 @@ bool PosixPlatform::IsInputFile(const struct stat& object) {
 // without a reader) and does not make a terminal the controlling one.
 int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
   const std::string path(name);
+  // A name that does not exist yet, as on a first run, can only become a
+  // new ordinary file: one call creates it, and none of the checks below
+  // could refuse it. Anything under the name (a file, a link, a pipe, a
+  // device) makes this fail and takes the checks.
+  const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fresh >= 0) {
+    *handle = HandleOf(fresh);
+    return 0;
+  }
   // A device is not even opened: opening some has effects of its own.
   struct stat existing {};
   if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
