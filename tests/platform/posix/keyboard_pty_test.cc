@@ -103,8 +103,8 @@ struct Options {
   // Standard output to a pipe of one page that the test reads only when
   // asked, as into a pager; the terminal stays standard input and error.
   bool outputToPipe = false;
-  // A Ctrl-S typed before the program starts holds the terminal's output,
-  // so that the program stops at its first console line until a Ctrl-Q.
+  // The terminal's output held before the program starts (as by a Ctrl-S),
+  // so that the program stops at its first console line until released.
   bool holdOutput = false;
   std::string typedAhead;  // typed before the program starts
 };
@@ -123,8 +123,14 @@ class ChildRun {
       settings.c_iflag |= IXON;
       tcsetattr(slave_, TCSANOW, &settings);
       tcgetattr(slave_, &before_);
-      if (options.holdOutput) Type('\x13');  // Ctrl-S
+      // The terminal takes typed keys in on its own time: wait for their
+      // echo, so that they are surely typed before the program starts.
       for (const char key : options.typedAhead) Type(key);
+      const auto echoed = Clock::now() + milliseconds(10000);
+      while (shown_.size() < options.typedAhead.size() && Clock::now() < echoed) {
+        ReadScreen(echoed);
+      }
+      if (options.holdOutput) tcflow(slave_, TCOOFF);
     }
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -185,6 +191,8 @@ class ChildRun {
   }
   void SetSettings(const termios& settings) { tcsetattr(slave_, TCSANOW, &settings); }
   void Type(char key) { ASSERT_EQ(write(screenFd_, &key, 1), 1); }
+  // Lets the held output go on, as a Ctrl-Q does.
+  void ReleaseOutput() { tcflow(slave_, TCOON); }
   // The program, once the shell has started it.
   pid_t job() {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -306,6 +314,15 @@ class ChildRun {
   }
 
   // Reads what is available before the deadline; false when nothing came.
+  // Reads what the terminal shows, until the deadline at the latest.
+  void ReadScreen(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    pollfd screen{screenFd_, POLLIN, 0};
+    if (poll(&screen, 1, static_cast<int>(left > 0 ? left : 0)) <= 0) return;
+    char buffer[256];
+    const ssize_t count = read(screenFd_, buffer, sizeof buffer);
+    if (count > 0) shown_.append(buffer, static_cast<std::size_t>(count));
+  }
   bool Collect(Clock::time_point deadline) {
     if (!options_.terminal || !options_.controlling) ReapDirectChild();
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
@@ -499,7 +516,7 @@ TEST(KeyboardPtyTest, NothingChangesTheTerminalBeforeAWait) {
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
   EXPECT_EQ(run.screen(), "");
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
-  run.Type('\x11');  // Ctrl-Q
+  run.ReleaseOutput();
   ASSERT_TRUE(run.WaitFor([&] { return SingleKeyMode(run.Settings()); }, milliseconds(10000)));
   run.Type('k');
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
@@ -516,7 +533,7 @@ TEST(KeyboardPtyTest, InputTypedBeforeTheWaitIsDiscarded) {
   ChildRun run(folder.path(), options);
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
-  run.Type('\x11');  // Ctrl-Q
+  run.ReleaseOutput();
   ASSERT_TRUE(run.WaitForScreen("TEILN_01.dat", milliseconds(10000))) << run.screen();
   // The keys typed before do not end the wait.
   EXPECT_FALSE(run.WaitForExit(milliseconds(300)));
@@ -542,7 +559,7 @@ TEST(KeyboardPtyTest, AKeyTypedWhileTheProgramReadsChangesNothing) {
   ChildRun run(folder.path(), options);
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
-  run.Type('\x11');  // Ctrl-Q
+  run.ReleaseOutput();
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
   EXPECT_TRUE(ExitedWith(run, 0)) << run.screen();
   EXPECT_EQ(run.screen().find("fehlerhaft"), std::string::npos) << run.screen();
