@@ -12,11 +12,32 @@ CMAKE_FLAGS ?=
 
 all: build
 
-# A configure that fails leaves a cache behind that would make every later
+# A build folder is configured with the compiler and CMAKE_FLAGS it was asked
+# for: they are kept in <folder>/.q7r-flags, and when a later call asks for
+# others the folder is configured afresh (a removed -D must not linger in the
+# cache, and CMake cannot switch compilers in place). A folder configured by
+# hand is taken as it is while make is given no flags and no compiler. A
+# configure that fails leaves a cache behind that would make every later
 # make skip the configure: it is removed, so the retry starts afresh.
-$(BUILD)/CMakeCache.txt:
-	@cmake/check_tools.sh tests $(CMAKE_FLAGS)
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) || { rm -rf $(BUILD)/CMakeCache.txt $(BUILD)/CMakeFiles; exit 1; }
+#   $(call q7r_configure,<folder>,<arguments of cmake/check_tools.sh>,<flags of the folder>)
+Q7R_CXX_GIVEN = $(if $(filter environment command line,$(origin CXX)),$(CXX))
+Q7R_CONFIG = CXX=$(Q7R_CXX_GIVEN) CMAKE_FLAGS=$(strip $(CMAKE_FLAGS))
+define q7r_configure
+stamp='$(1)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG))'; \
+if [ -f '$(1)/CMakeCache.txt' ] && [ -f "$$stamp" ] && [ "$$(cat "$$stamp")" = "$$want" ]; then exit 0; fi; \
+$(if $(strip $(Q7R_CXX_GIVEN) $(CMAKE_FLAGS)),,if [ -f '$(1)/CMakeCache.txt' ] && [ ! -f "$$stamp" ]; then echo "$$want" > "$$stamp"; exit 0; fi;) \
+rm -f '$(1)/CMakeCache.txt' "$$stamp"; \
+cmake/check_tools.sh $(2) || exit 1; \
+echo "cmake -S . -B $(1) $(strip $(CMAKE_FLAGS) $(3))"; \
+if cmake -S . -B $(1) $(CMAKE_FLAGS) $(3); then echo "$$want" > "$$stamp"; \
+else rm -rf '$(1)/CMakeCache.txt' '$(1)/CMakeFiles'; exit 1; fi
+endef
+
+$(BUILD)/CMakeCache.txt: FORCE
+	@$(call q7r_configure,$(BUILD),tests $(CMAKE_FLAGS),)
+
+.PHONY: FORCE
+FORCE:
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,9 +45,8 @@ build: $(BUILD)/CMakeCache.txt
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(DEMO_BUILD)/CMakeCache.txt:
-	@cmake/check_tools.sh program
-	cmake -S . -B $(DEMO_BUILD) $(CMAKE_FLAGS) -DQ7R_BUILD_TESTS=OFF || { rm -rf $(DEMO_BUILD)/CMakeCache.txt $(DEMO_BUILD)/CMakeFiles; exit 1; }
+$(DEMO_BUILD)/CMakeCache.txt: FORCE
+	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF)
 
 # Runs the example competition in a scratch copy, so examples/ stays clean.
 demo: $(DEMO_BUILD)/CMakeCache.txt
@@ -116,3 +136,18 @@ package:
 	mkdir -p packages
 	cp $(PACKAGE_BUILD)/q7r_*.deb $(WINDOWS_PACKAGE_BUILD)/q7r-*-windows-x64.zip packages/
 	@ls -l packages
+
+# clang-tidy with the checks of .clang-tidy over every source of src/ and
+# tests/ that $(BUILD) compiles (other systems' files and the build options'
+# alternatives are not in its compile commands), in parallel; any finding
+# fails the target.
+CLANG_TIDY ?= clang-tidy
+.PHONY: tidy
+tidy: $(BUILD)/CMakeCache.txt
+	@log='$(BUILD)/clang-tidy.log'; list='$(BUILD)/clang-tidy.files'; status=0; \
+	sed -n 's|^ *"file": "\(.*\)",*$$|\1|p' '$(BUILD)/compile_commands.json' | \
+	  grep -E '^$(CURDIR)/(src|tests)/' | sort -u > "$$list"; \
+	xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(BUILD) --quiet < "$$list" > "$$log" 2>&1 || status=$$?; \
+	grep -v -E '^[0-9]+ warnings? generated\.$$' "$$log" || true; \
+	if [ $$status -ne 0 ]; then echo "tidy: findings above (clang-tidy exit $$status)"; exit 1; fi; \
+	echo "tidy: $$(wc -l < "$$list") files, no finding"

@@ -4,6 +4,7 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
+#include "scoring/judging_mode.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
 #include "textio/console.h"
@@ -20,17 +21,6 @@ void ReadClock(Platform& platform, RunClock& clock) {
   clock.hour = static_cast<std::uint16_t>(now.hour);
   clock.minute = static_cast<std::uint16_t>(now.minute);
   clock.second = static_cast<std::uint16_t>(now.second);
-}
-
-// A judging that does not count has its coefficients set to 0, so that its
-// part scores 0; the factors stay as read.
-void ZeroCoefficientsByMode(const RunSettings& settings, CoefficientSet& coefficients) {
-  if (!settings.judgeFlight) {
-    for (int i = 1; i <= kFlightItems; ++i) coefficients.flightCoefficients[i] = Score();
-  }
-  if (!settings.judgeBuild) {
-    for (int i = 1; i <= kBuildItems; ++i) coefficients.buildCoefficients[i] = Score();
-  }
 }
 
 // The participant files in number order without gaps, up to the first that
@@ -88,7 +78,7 @@ std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& d
   ReadClock(tools.platform, data.clock);
   observer.Started(data);
   if (!ReadCoefficientFile(tools.input, tools.status, data.coefficients)) return std::nullopt;
-  ZeroCoefficientsByMode(data.settings, data.coefficients);
+  ZeroUnjudgedCoefficients(data.settings, data.coefficients);
   const WalkEnd end = Walk(tools, data, observer);
   AssignPlaces(data.participants, data.participantCount);
   return end;

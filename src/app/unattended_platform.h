@@ -45,11 +45,11 @@ class UnattendedPlatform : public Platform {
   }
   int RemoveFile(std::string_view name) override { return system_.RemoveFile(name); }
   std::string DescribeFailure(int code) override { return system_.DescribeFailure(code); }
-  void WriteConsoleText(std::string_view) override {}
+  void WriteConsoleText(std::string_view /*text*/) override {}
   void WriteErrorLine(std::string_view line) override { system_.WriteErrorLine(line); }
   LocalTime Now() override { return system_.Now(); }
   // The wait ends at once, as if a key had been pressed just then.
-  void WaitForKey(std::string_view) override {}
+  void WaitForKey(std::string_view /*hint*/) override {}
 
  private:
   Platform& system_;

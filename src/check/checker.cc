@@ -1,5 +1,6 @@
 #include "check/checker.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <map>
@@ -64,11 +65,10 @@ bool IsLongInteger(std::string_view token) {
   const bool hex = !token.empty() && token[0] == '$';
   if (hex) token.remove_prefix(1);
   if (token.empty()) return false;
-  for (const char ch : token) {
+  return std::ranges::all_of(token, [hex](char ch) {
     const bool hexDigit = (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
-    if (!IsDigit(ch) && !(hex && hexDigit)) return false;
-  }
-  return true;
+    return IsDigit(ch) || (hex && hexDigit);
+  });
 }
 
 // Why a token is no number of the expected form, as a hint for the scorer
@@ -554,7 +554,7 @@ class ParticipantRules : public FileRules {
     }
     for (int i = 1; i < count; ++i) {
       const std::string_view label = Trimmed(labels[static_cast<std::size_t>(i)]);
-      const std::string_view next = Trimmed(labels[static_cast<std::size_t>(i + 1)]);
+      const std::string_view next = Trimmed(labels[static_cast<std::size_t>(i) + 1]);
       const std::optional<int> number = TrailingNumber(label);
       const std::optional<int> nextNumber = TrailingNumber(next);
       if (number && nextNumber && *nextNumber == *number + 2 &&

@@ -17,7 +17,7 @@ class ReadingPlatform final : public Platform {
  public:
   explicit ReadingPlatform(Platform& files) : files_(files) {}
 
-  void SetInputNames(std::vector<std::string>) override {}
+  void SetInputNames(std::vector<std::string> /*names*/) override {}
   int OpenForReading(std::string_view name, FileHandle* handle) override {
     return files_.OpenForReading(name, handle);
   }
@@ -28,22 +28,27 @@ class ReadingPlatform final : public Platform {
   int Close(FileHandle handle) override { return files_.Close(handle); }
   std::string InputFileName(std::string_view name) override { return files_.InputFileName(name); }
 
-  int CreateForWriting(std::string_view, FileHandle*) override { return kRefused; }
-  int WriteBlock(FileHandle, const char*, std::size_t, std::size_t* written) override {
+  int CreateForWriting(std::string_view /*name*/, FileHandle* /*handle*/) override {
+    return kRefused;
+  }
+  int WriteBlock(FileHandle /*handle*/, const char* /*data*/, std::size_t /*size*/,
+                 std::size_t* written) override {
     *written = 0;
     return kRefused;
   }
-  int CreateNewForWriting(std::string_view, FileHandle*) override { return kRefused; }
-  int RenameFile(std::string_view, std::string_view) override { return kRefused; }
-  int RemoveFile(std::string_view) override { return kRefused; }
+  int CreateNewForWriting(std::string_view /*name*/, FileHandle* /*handle*/) override {
+    return kRefused;
+  }
+  int RenameFile(std::string_view /*from*/, std::string_view /*to*/) override { return kRefused; }
+  int RemoveFile(std::string_view /*name*/) override { return kRefused; }
 
   std::string DescribeFailure(int code) override { return files_.DescribeFailure(code); }
 
-  void WriteConsoleText(std::string_view) override {}
-  void WriteErrorLine(std::string_view) override {}
+  void WriteConsoleText(std::string_view /*text*/) override {}
+  void WriteErrorLine(std::string_view /*line*/) override {}
   LocalTime Now() override { return LocalTime{}; }
   // The wait ends at once, as if a key had been pressed just then.
-  void WaitForKey(std::string_view) override {}
+  void WaitForKey(std::string_view /*hint*/) override {}
 
  private:
   // Any nonzero code will do: the readers never write.

@@ -12,7 +12,7 @@ std::optional<Score> Score::StoreRounded(const ExtendedParts& parts) {
   // The first bit below the 40 kept bits alone decides the rounding.
   std::uint64_t kept = parts.significand >> 24U;
   int keptExponent = exponent;
-  if ((parts.significand >> 23U) & 1U) {
+  if (((parts.significand >> 23U) & 1U) != 0) {
     ++kept;
     if (kept == (std::uint64_t{1} << 40U)) {
       kept >>= 1U;

@@ -18,7 +18,7 @@ enum class FileHandle : std::intptr_t {};
 constexpr FileHandle kNoFile = FileHandle{-1};
 
 // Files are read and written in blocks of this size.
-constexpr std::size_t kFileBlockSize = 64 * 1024;
+constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
 struct LocalTime {
   int year = 0;

@@ -10,12 +10,14 @@
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
 #include "support/fake_platform.h"
-#include "support/run_process.h"
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "textio/text_output.h"
 
 namespace q7r {
 namespace {
 
+using q7r::testing::ParticipantText;
 using q7r::testing::WithCrLf;
 
 const std::string kCoefficients = WithCrLf(
@@ -25,27 +27,31 @@ const std::string kCoefficients = WithCrLf(
 // another participant's marks cannot pass; judge 3 of every third gives no
 // build marks, so the factor applies there.
 std::string Participant(int n, const std::string& lastFlightLine = "") {
-  std::string text = "Name: Pilot " + std::to_string(n) + "\nVerein: MFV " + std::to_string(n) +
-                     "\nStart-Nr: " + std::to_string(20 - n) + "\nModell: Ka " + std::to_string(n) +
-                     "\nKanal: " + std::to_string(60 + n) + "\nGer\x84usch: 7" + std::to_string(n) +
-                     "\n1. Baubewertung\n-----\n";
+  ParticipantText p;
+  p.name = "Pilot " + std::to_string(n);
+  p.club = "MFV " + std::to_string(n);
+  p.startNumber = std::to_string(20 - n);
+  p.model = "Ka " + std::to_string(n);
+  p.channel = std::to_string(60 + n);
+  p.noise = "7" + std::to_string(n);
+  p.buildHeading = {"1. Baubewertung", "-----"};
+  p.flightHeading = {"2. Flugbewertung", "-----"};
   for (int i = 1; i <= 8; ++i) {
-    text += "Bau " + std::to_string(i) + ": " + std::to_string((n * i) % 10) + " 7.5 " +
-            (n % 3 == 0 ? "0" : std::to_string(i % 4)) + "\n";
+    p.buildLines[i] = "Bau " + std::to_string(i) + ": " + std::to_string((n * i) % 10) + " 7.5 " +
+                      (n % 3 == 0 ? "0" : std::to_string(i % 4));
   }
-  text += "\n2. Flugbewertung\n-----\n";
   for (int i = 1; i <= 13; ++i) {
-    if (i == 13 && !lastFlightLine.empty()) {
-      text += lastFlightLine;
-      break;
-    }
-    text += "Figur " + std::to_string(i) + ":";
+    std::string& line = p.flightLines[i] = "Figur " + std::to_string(i) + ":";
     for (int r = 1; r <= 3; ++r) {
-      text += " " + std::to_string((n + i * r) % 10) + " " + std::to_string((i + r) % 10) + " 6.5";
+      line += " " + std::to_string((n + i * r) % 10) + " " + std::to_string((i + r) % 10) + " 6.5";
     }
-    text += "\n";
   }
-  return WithCrLf(text);
+  if (lastFlightLine.empty()) return p.Text();
+  // The given last line ends the file, without a line end.
+  p.flightLines[13] = lastFlightLine;
+  std::string text = p.Text();
+  text.resize(text.size() - 2);
+  return text;
 }
 
 std::string DataName(int n) { return "TEILN_0" + std::to_string(n) + ".dat"; }
@@ -73,7 +79,7 @@ void Compare(const std::map<std::string, std::string>& files, const std::string&
   runPlatform.files = files;
   RunControl({mode, rounds}, runPlatform);
   for (const auto& [name, content] : runPlatform.files) {
-    if (files.count(name) == 0) out.run[name] = content;
+    if (!files.contains(name)) out.run[name] = content;
   }
   out.evaluationPlatform.files = files;
   UnattendedPlatform unattended(out.evaluationPlatform);

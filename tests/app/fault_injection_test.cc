@@ -20,7 +20,8 @@
 
 #include "app/run_control.h"
 #include "support/fake_platform.h"
-#include "support/run_process.h"
+#include "support/lines.h"
+#include "support/participant_text.h"
 
 namespace q7r {
 namespace {
@@ -28,6 +29,9 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Step = FakePlatform::Step;
 
+using q7r::testing::JoinLines;
+using q7r::testing::Lines;
+using q7r::testing::ParticipantText;
 using q7r::testing::WithCrLf;
 
 // Line 1 has 13 characters, so with blocks of 7 bytes its CR ends the second
@@ -48,22 +52,18 @@ const std::string kInfo = WithCrLf(
     "Flugplatz am See\n"
     "Tag: \n");
 
+// Every item of the participant with the same three marks.
 std::string Participant(const std::string& name, const std::string& club, int startNumber,
                         const std::string& model, int channel, const std::string& marks) {
-  std::string text = "Name: " + name + "\nVerein: " + club +
-                     "\nStart-Nr: " + std::to_string(startNumber) + "\nModell: " + model +
-                     "\nKanal: " + std::to_string(channel) +
-                     "\nGer\x84usch: 82\n"
-                     "1. Baubewertung          Punktrichter 1    2    3\n"
-                     "-------------------------------------------------\n";
-  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ":    " + marks + "\n";
-  text +=
-      "\n2. Flugbewertung\n"
-      "-------------------------------------------------------\n";
-  for (int i = 1; i <= 13; ++i) {
-    text += "Flugfigur " + std::to_string(i) + ":  " + marks + " " + marks + " " + marks + "\n";
-  }
-  return WithCrLf(text);
+  ParticipantText p;
+  p.name = name;
+  p.club = club;
+  p.startNumber = std::to_string(startNumber);
+  p.model = model;
+  p.channel = std::to_string(channel);
+  p.buildMarks = "    " + marks;
+  p.flightMarks = "  " + marks + " " + marks + " " + marks;
+  return p.Text();
 }
 
 Files Competition() {
@@ -85,55 +85,7 @@ constexpr const char* kStartList = "TN_Liste.txt";
 const std::string kResultsConfirmation = " Endergebnisse im File Ergebnis.txt !\n";
 const std::string kStartListConfirmation = " Teilnehmer und Kanalbelegung in File TN_Liste.txt\n";
 
-// One I/O call of the run: its step, the file it concerns and, for a read,
-// how many bytes of that file were delivered before it.
-struct Call {
-  Step step;
-  std::string file;
-  std::size_t offset = 0;
-};
-
-class TracingPlatform : public FakePlatform {
- public:
-  std::vector<Call> trace;
-
-  int OpenForReading(std::string_view name, FileHandle* handle) override {
-    trace.push_back({Step::kOpen, std::string(name)});
-    const int code = FakePlatform::OpenForReading(name, handle);
-    if (code == 0) Track(*handle, name);
-    return code;
-  }
-  int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
-                std::size_t* received) override {
-    trace.push_back({Step::kRead, names_[handle], delivered_[handle]});
-    const int code = FakePlatform::ReadBlock(handle, buffer, capacity, received);
-    delivered_[handle] += *received;
-    return code;
-  }
-  int CreateForWriting(std::string_view name, FileHandle* handle) override {
-    trace.push_back({Step::kCreate, std::string(name)});
-    const int code = FakePlatform::CreateForWriting(name, handle);
-    if (code == 0) Track(*handle, name);
-    return code;
-  }
-  int WriteBlock(FileHandle handle, const char* data, std::size_t size,
-                 std::size_t* written) override {
-    trace.push_back({Step::kWrite, names_[handle]});
-    return FakePlatform::WriteBlock(handle, data, size, written);
-  }
-  int Close(FileHandle handle) override {
-    trace.push_back({Step::kClose, names_[handle]});
-    return FakePlatform::Close(handle);
-  }
-
- private:
-  void Track(FileHandle handle, std::string_view name) {
-    names_[handle] = std::string(name);
-    delivered_[handle] = 0;
-  }
-  std::map<FileHandle, std::string> names_;
-  std::map<FileHandle, std::size_t> delivered_;
-};
+using Call = FakePlatform::Call;
 
 struct Outcome {
   std::string console;
@@ -144,7 +96,7 @@ struct Outcome {
 Outcome Collect(const FakePlatform& platform, const Files& inputs, int status) {
   Outcome outcome{platform.console, {}, status};
   for (const auto& [name, content] : platform.files) {
-    if (inputs.count(name) == 0) outcome.reports[name] = content;
+    if (!inputs.contains(name)) outcome.reports[name] = content;
   }
   return outcome;
 }
@@ -168,12 +120,7 @@ std::string Without(std::string text, const std::string& part) {
 // title lines and, where the report has one, the date line.
 std::string WithHeader(const std::string& report, const std::string& title1,
                        const std::string& title2, bool withDate, const std::string& dateLabel) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < report.size();) {
-    const std::size_t end = report.find("\r\n", start);
-    lines.push_back(report.substr(start, end - start));
-    start = end + 2;
-  }
+  std::vector<std::string> lines = Lines(report);
   auto centred = [](const std::string& title) {
     const int blanks = (75 - static_cast<int>(title.size())) / 2;
     return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0U, ' ') + title;
@@ -181,9 +128,7 @@ std::string WithHeader(const std::string& report, const std::string& title1,
   lines.at(1) = centred(title1);
   lines.at(2) = centred(title2);
   if (withDate) lines.at(4) = " " + dateLabel + "  5. 3.2000  14: 5: 9 Uhr";
-  std::string result;
-  for (const std::string& line : lines) result += line + "\r\n";
-  return result;
+  return JoinLines(lines);
 }
 
 struct InfoTexts {
@@ -213,10 +158,10 @@ class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     inputs_ = Competition();
-    TracingPlatform platform;
+    FakePlatform platform;
     platform.files = inputs_;
     ASSERT_EQ(RunControl({"g", "3"}, platform), 0);
-    trace_ = platform.trace;
+    trace_ = platform.log;
     ASSERT_EQ(static_cast<int>(trace_.size()), platform.calls());
     clean_ = Collect(platform, inputs_, 0);
     // The run evaluates all three participants and writes every report.
@@ -428,7 +373,8 @@ class FaultInjectionTest : public ::testing::Test {
     if (actual.console != expected.console) {
       return where + "console\n" + actual.console + "\ninstead of\n" + expected.console;
     }
-    std::set<std::string> names, expectedNames;
+    std::set<std::string> names;
+    std::set<std::string> expectedNames;
     for (const auto& entry : actual.reports) names.insert(entry.first);
     for (const auto& entry : expected.reports) expectedNames.insert(entry.first);
     if (names != expectedNames) return where + "other reports were written";

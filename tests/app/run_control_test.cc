@@ -7,22 +7,15 @@
 #include <vector>
 
 #include "support/fake_platform.h"
-#include "support/run_process.h"
+#include "support/lines.h"
+#include "support/participant_text.h"
 
 namespace q7r {
 namespace {
 
+using q7r::testing::Lines;
+using q7r::testing::ParticipantText;
 using q7r::testing::WithCrLf;
-
-// Remembers the name of every file the run opens for reading.
-class RecordingPlatform : public FakePlatform {
- public:
-  std::vector<std::string> opened;
-  int OpenForReading(std::string_view name, FileHandle* handle) override {
-    opened.emplace_back(name);
-    return FakePlatform::OpenForReading(name, handle);
-  }
-};
 
 const std::string kBanner =
     "---------- Datenauswerteprogramm Q7R-B  V1.00 ----------\n"
@@ -47,30 +40,23 @@ const std::string kCoefficients = WithCrLf(
     "Flugfaktor\n"
     "1\n");
 
-struct Participant {
-  std::string name = "Pilot";
-  std::string club = "MFV";
-  std::string startNumber = "1";
-  std::string model = "Hochdecker";
-  std::string channel = "35";
-  std::string buildMarks = "1 1 1";  // on every build line
-  // On every flight line: round 1, round 2, round 3.
-  std::string flightMarks = "1 1 1   2 2 2   0 0 0";
-};
-
-// With kCoefficients the default participant has the build score 24 (8 items
-// of 3 marks 1; judge 3 gave marks, so no factor) and the round scores 39, 78
-// and 0 (13 items of three marks 1, 2 and 0).
-std::string ParticipantFile(const Participant& p) {
-  std::string text = "Name: " + p.name + "\nVerein: " + p.club + "\nStart-Nr: " + p.startNumber +
-                     "\nModell: " + p.model + "\nKanal: " + p.channel +
-                     "\nGer\x84usch: 80\n1. Baubewertung\n-----------\n";
-  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ": " + p.buildMarks + "\n";
-  text += "\n2. Flugbewertung\n-----------\n";
-  for (int i = 1; i <= 13; ++i) {
-    text += "Flugfigur " + std::to_string(i) + ": " + p.flightMarks + "\n";
-  }
-  return WithCrLf(text);
+// Every build and flight item line with the same marks. With kCoefficients
+// the pilot has the build score 24 (8 items of 3 marks 1; judge 3 gave marks,
+// so no factor) and the round scores 39, 78 and 0 (13 items of three marks
+// 1, 2 and 0).
+ParticipantText Pilot() {
+  ParticipantText p;
+  p.name = "Pilot";
+  p.club = "MFV";
+  p.startNumber = "1";
+  p.model = "Hochdecker";
+  p.channel = "35";
+  p.noise = "80";
+  p.buildHeading = {"1. Baubewertung", "-----------"};
+  p.buildMarks = " 1 1 1";
+  p.flightHeading = {"2. Flugbewertung", "-----------"};
+  p.flightMarks = " 1 1 1   2 2 2   0 0 0";
+  return p;
 }
 
 std::string DataName(int n) {
@@ -78,21 +64,6 @@ std::string DataName(int n) {
 }
 std::string SheetName(int n) {
   return std::string("TEILN_") + (n < 10 ? "0" : "") + std::to_string(n) + ".out";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 // The results list rows are the lines that begin with a place number field.
@@ -108,8 +79,8 @@ class RunControlTest : public ::testing::Test {
  protected:
   void SetUp() override { platform.files["koeff.dat"] = kCoefficients; }
   int Run(const std::vector<std::string>& arguments) { return RunControl(arguments, platform); }
-  void AddParticipants(int count, const Participant& p = Participant()) {
-    for (int n = 1; n <= count; ++n) platform.files[DataName(n)] = ParticipantFile(p);
+  void AddParticipants(int count, const ParticipantText& p = Pilot()) {
+    for (int n = 1; n <= count; ++n) platform.files[DataName(n)] = p.Text();
   }
   std::string ModeBlock() {
     // Lines 7 on, up to the table head.
@@ -121,7 +92,7 @@ class RunControlTest : public ::testing::Test {
     return block;
   }
 
-  RecordingPlatform platform;
+  FakePlatform platform;
 };
 
 // Columns 1-12 file name, 13-27 name, 29-38 club, 40-53 model, 55-57
@@ -148,7 +119,7 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
                                              {"\xC3\xA4", "3"},
                                              {"--help"},
                                              {"-h"}}) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files = platform.files;
     EXPECT_EQ(RunControl(arguments, fresh), 2);
     EXPECT_EQ(fresh.console, usage) << (arguments.empty() ? "none" : arguments[0]);
@@ -177,7 +148,7 @@ TEST_F(RunControlTest, ModeLetterChoosesTheJudging) {
       {"\xFF", "    0.0    0.0    0.0", neither}, {"-", "    0.0    0.0    0.0", neither},
   };
   for (const Case& c : cases) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files = platform.files;
     platform = fresh;
     EXPECT_EQ(Run({c.mode, "3"}), 0);
@@ -219,7 +190,7 @@ TEST_F(RunControlTest, RoundCountIsLimitedToZeroToThree) {
       {{"3", "g"}, "    0.0    0.0    0.0", "||"},
   };
   for (const Case& c : cases) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files = platform.files;
     platform = fresh;
     const std::string label = c.arguments.size() > 1 ? c.arguments[1] : "(none)";
@@ -240,7 +211,7 @@ TEST_F(RunControlTest, MissingOrFaultyCoefficientFileEndsTheRun) {
       WithCrLf("Bau\n1 1 1 1 1 1 1 Kommentar\n1\nFlug\n1 1 1 1 1 1 1 1 1 1 1 1 1\nB\n2\nF\n1\n"),
   };
   for (int i = 0; i < 3; ++i) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files = platform.files;
     if (i == 0) {
       fresh.files.erase("koeff.dat");
@@ -296,7 +267,7 @@ TEST_F(RunControlTest, FirstParticipantFileMissingGivesListsWithoutRows) {
 
 TEST_F(RunControlTest, FileBehindAGapIsNeverRead) {
   AddParticipants(3);
-  platform.files[DataName(5)] = ParticipantFile(Participant());
+  platform.files[DataName(5)] = Pilot().Text();
   EXPECT_EQ(Run({"g", "3"}), 0);
   EXPECT_EQ(platform.errors, "");
   std::string lines;
@@ -317,9 +288,9 @@ TEST_F(RunControlTest, FileBehindAGapIsNeverRead) {
 
 TEST_F(RunControlTest, FaultyFileEndsTheWalkOnTheSameConsoleLine) {
   AddParticipants(3);
-  Participant faulty;
-  faulty.buildMarks = "1 1,5 1";
-  platform.files[DataName(2)] = ParticipantFile(faulty);
+  ParticipantText faulty = Pilot();
+  faulty.buildMarks = " 1 1,5 1";
+  platform.files[DataName(2)] = faulty.Text();
   EXPECT_EQ(Run({"g", "3"}), 1);
   EXPECT_EQ(platform.errors, "q7r: TEILN_02.dat ist fehlerhaft" + kCheckHint);
   EXPECT_EQ(platform.console, kBanner + kDefaultLine +
@@ -335,7 +306,7 @@ TEST_F(RunControlTest, FaultyFileEndsTheWalkOnTheSameConsoleLine) {
 
 TEST_F(RunControlTest, NinetyNineFilesAndNoHundredth) {
   AddParticipants(99);
-  platform.files["TEILN_100.dat"] = ParticipantFile(Participant());
+  platform.files["TEILN_100.dat"] = Pilot().Text();
   EXPECT_EQ(Run({"g", "3"}), 0);
   EXPECT_EQ(platform.errors, "");
   std::string lines;
@@ -370,23 +341,23 @@ TEST_F(RunControlTest, ScoreTooLargeForAScoreCountsAsFaulty) {
   // the sum of the best two, taken before halving, cannot.
   const std::string hugeRounds =
       WithCrLf("Bau\n0 0 0 0 0 0 0 0\nFlug\n1E38 0 0 0 0 0 0 0 0 0 0 0 0\nB\n2\nF\n1\n");
-  Participant quarters;
-  quarters.buildMarks = "0.5 0.25 0.25";
-  quarters.flightMarks = "0.5 0.25 0.25  0 0 0  0 0 0";
-  Participant twoRounds;
-  twoRounds.flightMarks = "0.5 0.25 0.25  0.5 0.25 0.25  0 0 0";
+  ParticipantText quarters = Pilot();
+  quarters.buildMarks = " 0.5 0.25 0.25";
+  quarters.flightMarks = " 0.5 0.25 0.25  0 0 0  0 0 0";
+  ParticipantText twoRounds = Pilot();
+  twoRounds.flightMarks = " 0.5 0.25 0.25  0.5 0.25 0.25  0 0 0";
   struct Case {
     std::string coefficients;
-    Participant participant;
+    ParticipantText participant = Pilot();
     std::string rounds;
-  } cases[] = {{hugeBuild, Participant(), "1"},
+  } cases[] = {{hugeBuild, Pilot(), "1"},
                {hugeTotal, quarters, "1"},
-               {hugeFactor, Participant(), "1"},
+               {hugeFactor, Pilot(), "1"},
                {hugeRounds, twoRounds, "3"}};
   for (const Case& c : cases) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files["koeff.dat"] = c.coefficients;
-    for (int n = 1; n <= 2; ++n) fresh.files[DataName(n)] = ParticipantFile(c.participant);
+    for (int n = 1; n <= 2; ++n) fresh.files[DataName(n)] = c.participant.Text();
     EXPECT_EQ(RunControl({"g", c.rounds}, fresh), 1);
     EXPECT_EQ(fresh.errors, "q7r: TEILN_01.dat ist fehlerhaft" + kCheckHint);
     EXPECT_EQ(fresh.console, kBanner +
@@ -399,22 +370,22 @@ TEST_F(RunControlTest, ScoreTooLargeForAScoreCountsAsFaulty) {
   }
   // With two rounds counting the better one alone is taken: no overflow.
   {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files["koeff.dat"] = hugeRounds;
-    fresh.files[DataName(1)] = ParticipantFile(twoRounds);
+    fresh.files[DataName(1)] = twoRounds.Text();
     EXPECT_EQ(RunControl({"g", "2"}, fresh), 0);
     EXPECT_EQ(ResultRows(fresh.files["Ergebnis.txt"]), 1);
     EXPECT_EQ(fresh.created.front(), "TEILN_01.out");
   }
   // After a participant read without fault, the overflow of the second one
   // leaves the first one counted.
-  RecordingPlatform fresh;
+  FakePlatform fresh;
   fresh.files["koeff.dat"] = hugeTotal;
-  Participant small;
-  small.buildMarks = "0 0 1";
-  small.flightMarks = "0 0 0  0 0 0  0 0 0";
-  fresh.files[DataName(1)] = ParticipantFile(small);
-  fresh.files[DataName(2)] = ParticipantFile(quarters);
+  ParticipantText small = Pilot();
+  small.buildMarks = " 0 0 1";
+  small.flightMarks = " 0 0 0  0 0 0  0 0 0";
+  fresh.files[DataName(1)] = small.Text();
+  fresh.files[DataName(2)] = quarters.Text();
   EXPECT_EQ(RunControl({"g", "1"}, fresh), 1);
   EXPECT_EQ(fresh.errors, "q7r: TEILN_02.dat ist fehlerhaft" + kCheckHint);
   // 1E38 held in 40 bits is 9.99999999999918186E+37 to 18 digits; from 1E36
@@ -430,7 +401,7 @@ TEST_F(RunControlTest, ScoreTooLargeForAScoreCountsAsFaulty) {
 
 TEST_F(RunControlTest, ConsoleLineCutsAndFillsTheTexts) {
   struct Case {
-    Participant participant;
+    ParticipantText participant = Pilot();
     std::string line;
   } cases[4];
   // The value begins with the blank after the colon: " Abcdefghijklmn" is
@@ -455,9 +426,9 @@ TEST_F(RunControlTest, ConsoleLineCutsAndFillsTheTexts) {
   cases[3].line =
       "TEILN_01.dat Pilot           MFV        Hochdecker     -1    24.0   58.5   82.5\n";
   for (const Case& c : cases) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files["koeff.dat"] = kCoefficients;
-    fresh.files[DataName(1)] = ParticipantFile(c.participant);
+    fresh.files[DataName(1)] = c.participant.Text();
     EXPECT_EQ(RunControl({"g", "3"}, fresh), 0);
     EXPECT_EQ(fresh.console, kBanner + c.line + kResultsDone + kStartListDone);
   }
@@ -477,8 +448,8 @@ TEST_F(RunControlTest, ExitStatusOnEveryOutcome) {
     std::function<void(FakePlatform&)> prepare;
     int status;
   };
-  Participant faulty;
-  faulty.buildMarks = "1 1,5 1";
+  ParticipantText faulty = Pilot();
+  faulty.buildMarks = " 1 1,5 1";
   const auto none = [](FakePlatform&) {};
   const Case cases[] = {
       {"usage text", {}, 2, none, 2},
@@ -503,7 +474,7 @@ TEST_F(RunControlTest, ExitStatusOnEveryOutcome) {
       {"faulty participant file",
        {"g", "3"},
        2,
-       [&](FakePlatform& p) { p.files[DataName(2)] = ParticipantFile(faulty); },
+       [&](FakePlatform& p) { p.files[DataName(2)] = faulty.Text(); },
        1},
       {"wait at the end of a file, then faulty",
        {"g", "3"},
@@ -550,10 +521,10 @@ TEST_F(RunControlTest, ExitStatusOnEveryOutcome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outcome);
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files["koeff.dat"] = kCoefficients;
     fresh.files["q7r_info.txt"] = WithCrLf("Titel\n\nTag \n");
-    for (int n = 1; n <= c.participants; ++n) fresh.files[DataName(n)] = ParticipantFile({});
+    for (int n = 1; n <= c.participants; ++n) fresh.files[DataName(n)] = Pilot().Text();
     c.prepare(fresh);
     EXPECT_EQ(RunControl(c.arguments, fresh), c.status);
     EXPECT_EQ(fresh.errors.empty(), c.status != 1) << fresh.errors;
@@ -577,9 +548,9 @@ TEST_F(RunControlTest, ScoreSheetCreateFailureEndsTheWalkAtTheNextFile) {
 
 TEST_F(RunControlTest, ScoreSheetWriteFailureEndsTheWalkAtTheNextFile) {
   for (const bool shortWrite : {false, true}) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files["koeff.dat"] = kCoefficients;
-    for (int n = 1; n <= 4; ++n) fresh.files[DataName(n)] = ParticipantFile(Participant());
+    for (int n = 1; n <= 4; ++n) fresh.files[DataName(n)] = Pilot().Text();
     // The second block written is the whole second score sheet.
     fresh.FailCall(2, FakePlatform::Step::kWrite, shortWrite);
     EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
@@ -607,7 +578,7 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
   AddParticipants(2);
   // Writes 1 and 2 are the score sheets; the results list is write 3.
   for (const bool shortWrite : {false, true}) {
-    RecordingPlatform fresh;
+    FakePlatform fresh;
     fresh.files = platform.files;
     fresh.FailCall(3, FakePlatform::Step::kWrite, shortWrite);
     EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
@@ -630,7 +601,7 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
     EXPECT_EQ(fresh.openFiles(), 0);
   }
   // The same when the results list cannot even be created.
-  RecordingPlatform fresh;
+  FakePlatform fresh;
   fresh.files = platform.files;
   fresh.FailCall(3, FakePlatform::Step::kCreate);
   EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);

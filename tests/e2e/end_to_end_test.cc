@@ -19,17 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "support/run_process.h"
 
 namespace q7r {
 namespace {
 
 namespace fs = std::filesystem;
+using q7r::testing::ParticipantText;
 using q7r::testing::ProcessResult;
 using q7r::testing::RedirectedConsole;
 using q7r::testing::RunProgram;
 using q7r::testing::ScratchFolder;
-using q7r::testing::WithCrLf;
 
 const std::string kClockMark = "<<CLOCK>>";
 
@@ -195,24 +197,28 @@ TEST(EndToEndTest, ExampleCompetition) {
 // build marks for every seventh, marks from simple residues so that totals
 // tie and the flight score or the number decides.
 std::string GeneratedParticipant(int n) {
-  std::string text = "Name: Teilnehmer " + std::to_string(n) + "\nVerein: Verein " +
-                     std::to_string(n) + "\nStart-Nr: " + std::to_string(100 - n) +
-                     "\nModell: Modell " + std::to_string(n) + "\nKanal: " + std::to_string(n) +
-                     "\nGer\x84usch: 80\n-----\n";
+  ParticipantText p;
+  p.name = "Teilnehmer " + std::to_string(n);
+  p.club = "Verein " + std::to_string(n);
+  p.startNumber = std::to_string(100 - n);
+  p.model = "Modell " + std::to_string(n);
+  p.channel = std::to_string(n);
+  p.noise = "80";
+  p.buildHeading = {"-----"};
+  p.flightHeading = {"-----"};
   for (int item = 1; item <= 8; ++item) {
-    text += "Baupunkt " + std::to_string(item) + ": " + std::to_string((n + item) % 10) + " 5 " +
-            std::to_string(n % 7 == 0 ? 0 : item % 3) + "\n";
+    p.buildLines[item] = "Baupunkt " + std::to_string(item) + ": " +
+                         std::to_string((n + item) % 10) + " 5 " +
+                         std::to_string(n % 7 == 0 ? 0 : item % 3);
   }
-  text += "\n-----\n";
   for (int item = 1; item <= 13; ++item) {
-    text += "Flugfigur " + std::to_string(item) + ":";
+    std::string& line = p.flightLines[item] = "Flugfigur " + std::to_string(item) + ":";
     for (int round = 1; round <= 3; ++round) {
-      text += " " + std::to_string((n * round + item) % 10) + " " +
+      line += " " + std::to_string((n * round + item) % 10) + " " +
               std::to_string((n + round) % 10) + " 7.5";
     }
-    text += "\n";
   }
-  return WithCrLf(text);
+  return p.Text();
 }
 
 std::string SheetName(int n) {

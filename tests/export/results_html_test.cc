@@ -121,7 +121,7 @@ class TagParser {
   std::string Name() {
     std::string name;
     while (at_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-')) {
+           (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 || text_[at_] == '-')) {
       name += text_[at_++];
     }
     return name;

@@ -14,13 +14,17 @@
 #include "input/participant_file.h"
 #include "support/extended_values.h"
 #include "support/fake_platform.h"
-#include "support/run_process.h"
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "textio/console.h"
 #include "textio/text_input.h"
 
 namespace q7r {
 namespace {
 
+using q7r::testing::JoinLines;
+using q7r::testing::Lines;
+using q7r::testing::ParticipantText;
 using q7r::testing::WithCrLf;
 using testing::Exact;
 using testing::Number;
@@ -36,26 +40,14 @@ const std::string kCoefficients = WithCrLf(
 std::string ExampleFile(const std::string& nameLine = "Name: Pilot Eins",
                         const std::string& firstBuildLine = "Baupunkt 1:   7 7.5 8",
                         const std::string& firstFlightLabel = "Flugfigur 1") {
-  std::vector<std::string> lines = {nameLine,
-                                    "Verein: MFV Musterstadt",
-                                    "Start-Nr: 7",
-                                    "Modell: Hochdecker A",
-                                    "Kanal: 35",
-                                    "Ger\x84usch: 82",
-                                    "1. Baubewertung          Punktrichter 1    2    3",
-                                    "-------------------------------------------------",
-                                    firstBuildLine};
-  for (int i = 2; i <= 8; ++i) lines.push_back("Baupunkt " + std::to_string(i) + ":   6 6 6.5");
-  lines.push_back("");
-  lines.push_back("2. Flugbewertung");
-  lines.push_back("-------------------------------------------------------");
-  for (int i = 1; i <= 13; ++i) {
-    const std::string label = i == 1 ? firstFlightLabel : "Flugfigur " + std::to_string(i);
-    lines.push_back(label + ":   7 7 8   8 7 7   6 7 7");
-  }
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
+  ParticipantText p;
+  p.buildMarks = "   6 6 6.5";
+  p.buildLines[1] = firstBuildLine;
+  p.flightMarks = "   7 7 8   8 7 7   6 7 7";
+  p.flightLines[1] = firstFlightLabel + ":" + p.flightMarks;
+  std::vector<std::string> lines = p.Lines();
+  lines.front() = nameLine;
+  return JoinLines(lines);
 }
 
 // A text of the length that shows where it was cut: "<letter>0123456789<letter>0123...".
@@ -98,20 +90,15 @@ Reading ReadParticipant(const std::string& content) {
   return reading;
 }
 
-std::vector<std::string> Lines(const std::string& report) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < report.size();) {
-    const std::size_t end = report.find("\r\n", start);
-    lines.push_back(report.substr(start, end - start));
-    start = end == std::string::npos ? report.size() : end + 2;
-  }
-  return lines;
-}
-
 TEST(HostileInputTest, TextsBeyondEightyCharactersAreCut) {
-  const std::string name = Long('N', 100), club = Long('C', 90), model = Long('M', 120);
-  const std::string buildLabel = Long('B', 100), flightLabel = Long('F', 85);
-  const std::string title1 = Long('T', 100), title2 = Long('U', 81), dateLabel = Long('D', 95);
+  const std::string name = Long('N', 100);
+  const std::string club = Long('C', 90);
+  const std::string model = Long('M', 120);
+  const std::string buildLabel = Long('B', 100);
+  const std::string flightLabel = Long('F', 85);
+  const std::string title1 = Long('T', 100);
+  const std::string title2 = Long('U', 81);
+  const std::string dateLabel = Long('D', 95);
   std::string participant = ExampleFile("Name: " + name, buildLabel + ":   7 7.5 8", flightLabel);
   participant.replace(participant.find("MFV Musterstadt"), 15, club);
   participant.replace(participant.find("Hochdecker A"), 12, model);
@@ -123,7 +110,8 @@ TEST(HostileInputTest, TextsBeyondEightyCharactersAreCut) {
 
   // A text field is the blank after its colon and the rest of the line,
   // kept to 80 characters; a label is kept to its first 80 characters.
-  const std::string name80 = (" " + name).substr(0, 80), club80 = (" " + club).substr(0, 80);
+  const std::string name80 = (" " + name).substr(0, 80);
+  const std::string club80 = (" " + club).substr(0, 80);
   const std::string model80 = (" " + model).substr(0, 80);
   const std::vector<std::string> sheet = Lines(platform.files.at("TEILN_01.out"));
   ASSERT_GE(sheet.size(), 58U);

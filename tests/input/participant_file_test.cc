@@ -9,10 +9,12 @@
 
 #include "support/extended_values.h"
 #include "support/fake_platform.h"
+#include "support/lines.h"
 
 namespace q7r {
 namespace {
 
+using q7r::testing::JoinLines;
 using testing::Number;
 
 // The example participant file, one text per line.
@@ -57,17 +59,11 @@ std::vector<std::string> ExampleLines() {
 constexpr std::size_t kFirstBuildLine = 8;
 constexpr std::size_t kFirstFlightLine = 20;
 
-std::string Join(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
-  std::string text;
-  for (const std::string& line : lines) text += line + lineEnd;
-  return text;
-}
-
 // The example with its first `count` lines only.
 std::string ExampleCutAfter(std::size_t count) {
   std::vector<std::string> lines = ExampleLines();
   lines.resize(count);
-  return Join(lines);
+  return JoinLines(lines);
 }
 
 // Everything the reader can store, in plain values for comparing.
@@ -78,7 +74,7 @@ struct Stored {
   std::array<std::array<Number, kJudges>, kBuildItems> buildMarks{};  // [item][judge]
   std::array<std::string, kFlightItems> flightLabels;
   // [item][the file's order: round 1 judges 1..3, round 2 ..., round 3 ...]
-  std::array<std::array<Number, kRounds * kJudges>, kFlightItems> flightMarks{};
+  std::array<std::array<Number, std::size_t{kRounds} * kJudges>, kFlightItems> flightMarks{};
 };
 
 constexpr int kOldMark = 99;
@@ -232,7 +228,7 @@ void KeepOldBuildFrom(Stored& s, std::size_t item) {
 
 TEST(ParticipantFileTest, TheExample) {
   ParticipantReading reading;
-  EXPECT_TRUE(reading.Read(Join(ExampleLines())));
+  EXPECT_TRUE(reading.Read(JoinLines(ExampleLines())));
   ExpectStored(reading.Get(), Example());
   // Nothing made the reader wait.
   EXPECT_EQ(reading.platform.keyWaits, 0);
@@ -335,7 +331,7 @@ TEST(ParticipantFileTest, VariantsOfTheExample) {
     std::vector<std::string> lines = ExampleLines();
     v.edit(lines);
     ParticipantReading reading;
-    EXPECT_EQ(reading.Read(Join(lines, v.lineEnd)), v.read);
+    EXPECT_EQ(reading.Read(JoinLines(lines, v.lineEnd)), v.read);
     Stored want = Example();
     v.expect(want);
     ExpectStored(reading.Get(), want);
@@ -354,7 +350,7 @@ TEST(ParticipantFileTest, IntegerFieldsKeepTheirLow16Bits) {
     lines[4] = "Kanal: " + token;
     lines[5] = "Ger\x84usch:" + token;
     ParticipantReading reading;
-    EXPECT_TRUE(reading.Read(Join(lines)));
+    EXPECT_TRUE(reading.Read(JoinLines(lines)));
     Stored want = Example();
     want.startNumber = want.channel = want.noise = value;
     ExpectStored(reading.Get(), want);
@@ -371,11 +367,11 @@ struct Fault {
 std::string ExampleWith(const std::function<void(std::vector<std::string>&)>& edit) {
   std::vector<std::string> lines = ExampleLines();
   edit(lines);
-  return Join(lines);
+  return JoinLines(lines);
 }
 
 TEST(ParticipantFileTest, FaultyFiles) {
-  const std::string lfOnly = Join(ExampleLines(), "\n");
+  const std::string lfOnly = JoinLines(ExampleLines(), "\n");
   const std::vector<Fault> faults = {
       // The name takes the line end and the club line; each later field
       // takes the colon of the line after its own.
@@ -510,7 +506,7 @@ TEST(ParticipantFileTest, KeyPressedInAnEarlierWaitStopsEverySearchEarly) {
     // The build separator search looks at the line after the noise line.
     ParticipantReading reading;
     reading.keyboard.KeyWaiting(true);
-    EXPECT_FALSE(reading.Read(Join(ExampleLines())));
+    EXPECT_FALSE(reading.Read(JoinLines(ExampleLines())));
     Stored want = Example();
     KeepOldBuildFrom(want, 1);
     ExpectStored(reading.Get(), want);
@@ -606,7 +602,7 @@ TEST(ParticipantFileTest, ReadFailureInTheColonSearchCountsAsFound) {
   // starts at the file's first byte.
   ParticipantReading reading;
   reading.platform.FailCall(1, FakePlatform::Step::kRead);
-  EXPECT_TRUE(reading.Read(Join(ExampleLines())));
+  EXPECT_TRUE(reading.Read(JoinLines(ExampleLines())));
   Stored want = Example();
   want.name = "Name: Pilot Eins";
   ExpectStored(reading.Get(), want);
@@ -633,7 +629,7 @@ TEST(ParticipantFileTest, ReadFailureInATextField) {
     // what it held.
     ParticipantReading reading;
     reading.platform.FailCall(2, FakePlatform::Step::kRead);
-    EXPECT_FALSE(reading.Read(Join(ExampleLines())));
+    EXPECT_FALSE(reading.Read(JoinLines(ExampleLines())));
     ExpectStored(reading.Get(), Old());
   }
 }
@@ -642,7 +638,7 @@ TEST(ParticipantFileTest, ReadFailureInALabelEndsItWithAnEndMark) {
   // The failure falls on a block that starts inside the third label; the
   // search appends the 0x1A it reads there and ends, and the marks then start
   // with the rest of the label, which is no number.
-  const std::string content = Join(ExampleLines());
+  const std::string content = JoinLines(ExampleLines());
   const std::size_t start = content.find("Baupunkt 3");
   const std::size_t failing = (start / 7 + 1) * 7;
   ASSERT_LT(failing, start + 10);
@@ -658,7 +654,7 @@ TEST(ParticipantFileTest, ReadFailureInALabelEndsItWithAnEndMark) {
 }
 
 TEST(ParticipantFileTest, ReadFailureInTheSeparatorSearchIsAFault) {
-  const std::string content = Join(ExampleLines());
+  const std::string content = JoinLines(ExampleLines());
   const std::size_t separator = content.find("\r\n---") + 2;
   ParticipantReading reading;
   reading.platform.FailCall(ReadCoveringByte(separator), FakePlatform::Step::kRead);

@@ -460,7 +460,7 @@ class OperandSource {
   // 0 .. n - 1 (n > 0); the tiny bias of the modulo does not matter here.
   std::uint64_t Below(std::uint64_t n) { return Bits() % n; }
   int Between(int low, int high) {  // low .. high
-    return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low + 1)));
+    return low + static_cast<int>(Below(static_cast<std::uint64_t>(high - low) + 1));
   }
   bool Coin() { return (Bits() & 1U) != 0; }
   // An odd number of exactly `length` bits (1..64).

@@ -95,8 +95,8 @@ TEST_F(ResultsListTest, RowsInPlaceOrder) {
       kHead,
       kRule,
       // place, start number, name (18), club (12), model (14), build, flight, total
-      "  1.  3 Karl-Heinz Sch\x94nbe Luftsportver B\x81"
-      "cker Jungman   198.0  242.8   539.8",
+      ("  1.  3 Karl-Heinz Sch\x94nbe Luftsportver B\x81"
+       "cker Jungman   198.0  242.8   539.8"),
       "  2.1000 Anna Schulz                     Spitfire         412.5  -12.5   400.0",
       "  3. 12 Hans Meier         MFC Nord     Fieseler Storc   150.3  210.5   360.8",
       "",

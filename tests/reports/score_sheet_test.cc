@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/lines.h"
 #include "support/scores.h"
 
 namespace q7r {
@@ -20,20 +21,7 @@ using testing::Number;
 constexpr const char* kAuthorsLine = " --- Q7R-B Entwicklerteam, freie Software ---";
 constexpr const char* kSourceLine = " --- Quelltext und Anleitung liegen dem Programm bei ---";
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no line end>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+using q7r::testing::Lines;
 
 class ScoreSheetTest : public ::testing::Test {
  protected:
@@ -73,10 +61,15 @@ TEST_F(ScoreSheetTest, WholeSheet) {
   entry().noise = 78;
 
   // The third judge gave no build marks: the build factor 1.5 applies.
-  const char* buildLabels[] = {"Genauigkeit",      "Rumpf",         "Tragwerk",
-                               "Leitwerk",         "Fahrwerk",
-                               "Oberfl\x84\x63he",  // code page 437 umlaut a, then "che"
-                               "Detailtreue",      "Gesamteindruck"};
+  const char* buildLabels[] = {"Genauigkeit",
+                               "Rumpf",
+                               "Tragwerk",
+                               "Leitwerk",
+                               "Fahrwerk",
+                               ("Oberfl\x84"
+                                "che"),
+                               "Detailtreue",
+                               "Gesamteindruck"};
   const Number buildCoefficients[] = {"2.5", 2, 1, 1, "1.5", 1, 3, 2};
   const Number buildMarks[8][3] = {{7, 8, 0},     {"6.5", 7, 0}, {8, 8, 0},      {"5.5", 6, 0},
                                    {7, "7.5", 0}, {9, "8.5", 0}, {6, "6.25", 0}, {8, 7, 0}};
@@ -164,8 +157,8 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       "            Tragwerk          1   8.0   8.0   0.0   16.0",
       "            Leitwerk          1   5.5   6.0   0.0   11.5",
       "            Fahrwerk          2   7.0   7.5   0.0   21.8",
-      "          Oberfl\x84"
-      "che          1   9.0   8.5   0.0   17.5",
+      ("          Oberfl\x84"
+       "che          1   9.0   8.5   0.0   17.5"),
       "         Detailtreue          3   6.0   6.3   0.0   36.8",
       "      Gesamteindruck          2   8.0   7.0   0.0   30.0",
       std::string(74, '-'),
@@ -174,8 +167,7 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       " 2. Flugbewertung",
       std::string(35, ' ') + "1.Durchgang    2.Durchgang    3.Durchgang",
       std::string(26, ' ') + " Koeff.      Note           Note           Note",
-      "        Punktrichter"
-      "               1    2    3    1    2    3    1    2    3",
+      "        Punktrichter               1    2    3    1    2    3    1    2    3",
       std::string(77, '-'),
       // label (20), coefficient (11, 0), a blank, nine marks (5, 1)
       "               Start          1   7.0  7.5  8.0  8.0  8.0  8.5  9.0  9.5 10.0",
@@ -192,48 +184,49 @@ TEST_F(ScoreSheetTest, WholeSheet) {
       "             Landung          3   5.0  5.5  5.0  8.0  8.5  8.0  0.0  0.0  0.0",
       "   Realismus im Flug          2   7.0  7.0  7.5  7.5  8.0  7.5 -1.0  0.0  0.3",
       std::string(77, '-'),
-      "              Summe:            "
-      "          444.0"
-      "          485.5"
-      "           27.0",
+      ("              Summe:            "
+       "          444.0"
+       "          485.5"
+       "           27.0"),
       " Flugwertung aus 2 Durchg\x84ngen * 0.5000:  242.8",
       "",
       " Gesamtpunktzahl aus Bau- und Flugbewertung:   539.8",
       "",
-      " Auf Wiedersehen bis zum n\x84"
-      "chsten Jahr",
+      (" Auf Wiedersehen bis zum n\x84"
+       "chsten Jahr"),
       "            Eure VQTN",
       "",
       " --- Datenauswerteprogramm Q7R-B ---",
       kAuthorsLine,
       kSourceLine,
   };
-  ASSERT_EQ(expected.size(), 58U);
-  // The widths the layout promises, as a check of the table above.
-  for (std::size_t line = 18; line <= 25; ++line) EXPECT_EQ(expected[line - 1].size(), 56U);
-  for (std::size_t line = 34; line <= 46; ++line) EXPECT_EQ(expected[line - 1].size(), 77U);
-  EXPECT_EQ(expected[15 - 1].size(), 56U);
-  EXPECT_EQ(expected[27 - 1].size(), 73U);
-  EXPECT_EQ(expected[32 - 1].size(), 76U);
-  EXPECT_EQ(expected[48 - 1].size(), 77U);
-
+  const std::string written = Write();
   std::string text;
   for (const std::string& line : expected) text += line + "\r\n";
-  EXPECT_EQ(Write(), text);
+  EXPECT_EQ(written, text);
+
+  // The widths the layout promises, measured on the sheet as written.
+  const std::vector<std::string> lines = Lines(written);
+  ASSERT_EQ(lines.size(), 58U);
+  for (std::size_t line = 18; line <= 25; ++line) EXPECT_EQ(lines[line - 1].size(), 56U) << line;
+  for (std::size_t line = 34; line <= 46; ++line) EXPECT_EQ(lines[line - 1].size(), 77U) << line;
+  EXPECT_EQ(lines[15 - 1].size(), 56U);
+  EXPECT_EQ(lines[27 - 1].size(), 73U);
+  EXPECT_EQ(lines[32 - 1].size(), 76U);
+  EXPECT_EQ(lines[48 - 1].size(), 77U);
   EXPECT_EQ(status.TakeFailure(), 0);
   EXPECT_EQ(platform.openFiles(), 0);
 }
 
 TEST_F(ScoreSheetTest, FooterLinesAreTheProjectsOwn) {
-  for (const char* line : {kAuthorsLine, kSourceLine}) {
-    const std::string text(line);
-    EXPECT_EQ(text.substr(0, 5), " --- ");
-    EXPECT_EQ(text.substr(text.size() - 4), " ---");
-  }
   const std::vector<std::string> lines = Lines(Write());
   ASSERT_EQ(lines.size(), 58U);
   EXPECT_EQ(lines[56], kAuthorsLine);
   EXPECT_EQ(lines[57], kSourceLine);
+  for (const std::string& line : {lines[56], lines[57]}) {
+    EXPECT_EQ(line.substr(0, 5), " --- ");
+    EXPECT_EQ(line.substr(line.size() - 4), " ---");
+  }
 }
 
 TEST_F(ScoreSheetTest, ItemLabelsRightAlignedInTwentyAndNeverCut) {
@@ -303,9 +296,11 @@ TEST_F(ScoreSheetTest, FactorShownOnlyWhereItChangedTheBuildScore) {
     data.coefficients.buildFactor = S(c.factor);
     entry().buildScoreUnscaled = S(c.unscaled);
     entry().buildScore = S(c.score);
-    EXPECT_EQ(Line(27), c.line) << c.what;
+    const std::string line = Line(27);
+    EXPECT_EQ(line, c.line) << c.what;
+    // A shown factor makes the line 73 wide, the score alone 56.
+    EXPECT_EQ(line.size(), line.find('*') == std::string::npos ? 56U : 73U) << c.what;
   }
-  EXPECT_EQ(cases[0].line.size(), 73U);
 }
 
 TEST_F(ScoreSheetTest, FlightScoreLineByRoundCount) {

@@ -36,7 +36,7 @@ Extended Exact(std::int64_t numerator, int power2 = 0);
 // an infinity: what a long double literal of the same digits means where
 // long double is the x87 format. Worked out in exact integer arithmetic.
 // A text that is not a decimal throws std::invalid_argument.
-Extended Nearest(std::string_view decimal);
+Extended Nearest(std::string_view text);
 
 Extended Infinity(bool negative = false);
 // The NaN the x87 unit makes for an invalid operation.

@@ -2,9 +2,23 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <string>
+
+#include "platform/input_names.h"
 
 namespace q7r {
+
+std::string FakePlatform::NameOf(FileHandle handle) const {
+  const auto known = open_.find(handle);
+  return known == open_.end() ? std::string() : known->second.name;
+}
+
+std::map<std::string, std::string>::const_iterator FakePlatform::Find(std::string_view name) const {
+  const auto exact = files.find(std::string(name));
+  if (exact != files.end()) return exact;
+  return std::find_if(files.begin(), files.end(),
+                      [name](const auto& file) { return SameNameIgnoringCase(file.first, name); });
+}
 
 bool FakePlatform::Fails(Step step) {
   ++calls_;
@@ -14,8 +28,10 @@ bool FakePlatform::Fails(Step step) {
 }
 
 int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
+  opened.emplace_back(name);
+  log.push_back({Step::kOpen, std::string(name)});
   if (Fails(Step::kOpen)) return EACCES;
-  auto found = files.find(std::string(name));
+  const auto found = Find(name);
   if (found == files.end()) return ENOENT;
   *handle = static_cast<FileHandle>(nextHandle_++);
   open_[*handle] = OpenFile{found->first, false, 0};
@@ -25,18 +41,25 @@ int FakePlatform::OpenForReading(std::string_view name, FileHandle* handle) {
 int FakePlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                             std::size_t* received) {
   *received = 0;
+  const auto known = open_.find(handle);
+  if (known == open_.end()) {
+    log.push_back({Step::kRead, ""});
+  } else {
+    log.push_back({Step::kRead, known->second.name, known->second.position});
+  }
   if (Fails(Step::kRead)) return EIO;
   OpenFile& file = open_.at(handle);
   const std::string& content = files.at(file.name);
   const std::size_t count =
       std::min({capacity, blockSize, content.size() - std::min(content.size(), file.position)});
-  if (count > 0) std::memcpy(buffer, content.data() + file.position, count);
+  std::copy_n(content.data() + file.position, count, buffer);
   file.position += count;
   *received = count;
   return 0;
 }
 
 int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
+  log.push_back({Step::kCreate, std::string(name)});
   if (Fails(Step::kCreate)) return EACCES;
   const std::string key(name);
   files[key].clear();
@@ -49,6 +72,7 @@ int FakePlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
 int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
                              std::size_t* written) {
   *written = 0;
+  log.push_back({Step::kWrite, NameOf(handle)});
   std::size_t count = size;
   if (Fails(Step::kWrite)) {
     if (!shortWrite_) return ENOSPC;
@@ -60,17 +84,19 @@ int FakePlatform::WriteBlock(FileHandle handle, const char* data, std::size_t si
 }
 
 int FakePlatform::Close(FileHandle handle) {
+  log.push_back({Step::kClose, NameOf(handle)});
   open_.erase(handle);
   if (Fails(Step::kClose)) return EIO;
   return 0;
 }
 
 std::string FakePlatform::InputFileName(std::string_view name) {
-  return files.count(std::string(name)) != 0 ? std::string(name) : std::string();
+  const auto found = Find(name);
+  return found == files.end() ? std::string() : found->first;
 }
 
 int FakePlatform::CreateNewForWriting(std::string_view name, FileHandle* handle) {
-  if (files.count(std::string(name)) != 0) return EEXIST;
+  if (files.contains(std::string(name))) return EEXIST;
   return CreateForWriting(name, handle);
 }
 

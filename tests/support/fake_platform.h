@@ -37,9 +37,21 @@ class FakePlatform : public Platform {
     stepCalls_ = 0;
   }
   int calls() const { return calls_; }
+
+  // One I/O call: its step, the file it concerns and, for a read, how many
+  // bytes of that file were delivered before it.
+  struct Call {
+    Step step;
+    std::string file;
+    std::size_t offset = 0;
+  };
+  std::vector<Call> log;             // every I/O call in order, failed ones too
+  std::vector<std::string> opened;   // every name asked for reading, in order
   std::vector<std::string> created;  // names of every file created, in order
 
   void SetInputNames(std::vector<std::string> names) override { inputNames = std::move(names); }
+  // A name is found as the real platform finds it: the exact name, else the
+  // first name in byte order that matches it without regard to ASCII case.
   int OpenForReading(std::string_view name, FileHandle* handle) override;
   int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
                 std::size_t* received) override;
@@ -49,7 +61,7 @@ class FakePlatform : public Platform {
   int Close(FileHandle handle) override;
   // "Fehler " and the code.
   std::string DescribeFailure(int code) override { return "Fehler " + std::to_string(code); }
-  // Exact names only, as OpenForReading here.
+  // The name OpenForReading finds, as above.
   std::string InputFileName(std::string_view name) override;
   int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
   int RenameFile(std::string_view from, std::string_view to) override;
@@ -75,6 +87,8 @@ class FakePlatform : public Platform {
     std::size_t position = 0;
   };
   bool Fails(Step step);
+  std::map<std::string, std::string>::const_iterator Find(std::string_view name) const;
+  std::string NameOf(FileHandle handle) const;  // "" for a handle that is not open
 
   std::map<FileHandle, OpenFile> open_;
   std::intptr_t nextHandle_ = 3;

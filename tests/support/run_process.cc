@@ -58,13 +58,4 @@ void ScratchFolder::CopyFrom(const std::string& folder) const {
   }
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string result;
-  for (const char ch : text) {
-    if (ch == '\n') result += '\r';
-    result += ch;
-  }
-  return result;
-}
-
 }  // namespace q7r::testing

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
+
 namespace q7r::testing {
 
 // A fresh folder below the system's temporary folder, removed with its
@@ -35,20 +37,41 @@ class ScratchFolder {
   std::string path_;
 };
 
-struct ProcessResult {
-  int exitStatus = -1;  // -1 when the process did not exit normally
-  std::string output;   // everything written to standard output
-  std::string errors;   // everything written to standard error
+// Where the program's standard streams lead. Every system has the
+// defaults; the others are for the POSIX tests.
+enum class StandardInput {
+  kDevNull,  // an empty input, as for a run in the background
+  kClosed,   // no standard input at all
+};
+enum class StandardOutput {
+  kPipe,             // read by the test, which gets the text
+  kPipeClosedEarly,  // a pipe that nobody reads: every write meets a closed pipe
+  kSlowPipe,         // a non-blocking pipe of one page, read only after a pause
+  kFullDevice,       // a device on which every write fails as on a full disk
+  kClosed,           // no standard output at all
+};
+struct Streams {
+  StandardInput input = StandardInput::kDevNull;
+  StandardOutput output = StandardOutput::kPipe;
 };
 
-// Runs the program with these arguments in the folder, standard input from
-// the null device, standard output and error collected apart, and waits for
-// it; a run still going after 30 seconds is killed and reported with
-// exitStatus -1.
-ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments);
+struct ProcessResult {
+  int exitStatus = -1;    // -1 when the process did not exit normally
+  int signal = 0;         // the signal that ended it, if one did
+  bool timedOut = false;  // it was still running after 30 seconds and was killed
+  std::string output;     // everything written to standard output, with a read pipe
+  std::string errors;     // everything written to standard error
+};
+
+// Runs q7r with these arguments in the folder, as a shell would start it
+// (SIGPIPE not ignored), with standard input and output as given and
+// standard error collected apart, and waits for it; a run still going
+// after 30 seconds is killed and reported with exitStatus -1.
+ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         Streams streams = {});
 // The same for another program of the project, such as q7r-check.
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
-                             const std::vector<std::string>& arguments);
+                             const std::vector<std::string>& arguments, Streams streams = {});
 
 // Replaces the calling process, a child made for a test, by the program
 // with these arguments; exits with status 127 when that fails. In a cross
@@ -58,9 +81,6 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
 [[noreturn]] void ExecProgram(const std::vector<std::string>& arguments);
 [[noreturn]] void ExecProgramFile(const std::string& binary,
                                   const std::vector<std::string>& arguments);
-
-// Text with CR LF line ends from lines given with LF.
-std::string WithCrLf(const std::string& text);
 
 // The console text of a run whose standard output is redirected, from the
 // text given with LF line ends: the same on POSIX, with CR LF on Windows.

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "platform/failure_reasons.h"
+#include "platform/input_names.h"
 
 namespace q7r {
 
@@ -29,24 +31,15 @@ constexpr int kLeadsToAnInput = 1002;
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
-char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
+// The name with its ASCII letters in lower case: names that match without
+// regard to case fold alike.
 std::string Folded(std::string_view name) {
   std::string folded(name);
-  for (char& ch : folded) ch = FoldCase(ch);
+  for (char& ch : folded) ch = FoldNameCase(ch);
   return folded;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
-// The input file formats come from file systems that ignore letter case, so
-// a missing exact name falls back to the first name in byte order that
+// A missing exact name falls back to the first name in byte order that
 // matches it without regard to ASCII case.
 std::string FindIgnoringCase(std::string_view name) {
   std::string found;
@@ -54,7 +47,7 @@ std::string FindIgnoringCase(std::string_view name) {
   if (directory == nullptr) return found;
   while (const dirent* entry = readdir(directory)) {
     const std::string_view candidate(entry->d_name);
-    if (SameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
+    if (SameNameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
       found.assign(candidate);
     }
   }
@@ -129,8 +122,8 @@ volatile std::sig_atomic_t stopAsked = 0;     // Ctrl-Z
 volatile std::sig_atomic_t continued = 0;     // continued after a stop
 volatile std::sig_atomic_t endingSignal = 0;  // a signal that ends the run
 
-void CatchStop(int) { stopAsked = 1; }
-void CatchContinue(int) { continued = 1; }
+void CatchStop(int /*signal*/) { stopAsked = 1; }
+void CatchContinue(int /*signal*/) { continued = 1; }
 void CatchEnding(int signal) { endingSignal = signal; }
 
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -248,7 +241,7 @@ class KeyWait {
   }
 
   // Stops as Ctrl-Z would have stopped the program; returns when continued.
-  void Stop() {
+  static void Stop() {
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -272,7 +265,7 @@ class KeyWait {
 
   // Ends the program as the signal would have, the terminal already put
   // back.
-  [[noreturn]] void EndAs(int signal) {
+  [[noreturn]] static void EndAs(int signal) {
     std::signal(signal, SIG_DFL);
     raise(signal);
     sigset_t ending;
@@ -362,10 +355,9 @@ void PosixPlatform::FindInputFiles() {
 
 bool PosixPlatform::IsInputFile(const struct stat& object) {
   if (!inputFilesFound_) FindInputFiles();
-  for (const auto& [device, inode] : inputFiles_) {
-    if (device == object.st_dev && inode == object.st_ino) return true;
-  }
-  return false;
+  return std::ranges::any_of(inputFiles_, [&object](const auto& file) {
+    return file.first == object.st_dev && file.second == object.st_ino;
+  });
 }
 
 // The object under the name is opened before anything is emptied, and it is
@@ -468,7 +460,7 @@ std::string PosixPlatform::DescribeFailure(int code) {
 }
 
 std::string PosixPlatform::InputFileName(std::string_view name) {
-  const std::string exact(name);
+  std::string exact(name);
   struct stat info {};
   if (lstat(exact.c_str(), &info) == 0) return exact;
   return FindIgnoringCase(name);

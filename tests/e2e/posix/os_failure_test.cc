@@ -6,12 +6,8 @@
 // written, and end the way a run on a suitably changed folder ends: a file
 // that cannot be opened is a missing file, and a report that cannot be
 // written leaves its failure pending for the next step that tests it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -19,15 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "support/run_process.h"
 
 namespace q7r {
 namespace {
 
 namespace fs = std::filesystem;
+using q7r::testing::ParticipantText;
 using q7r::testing::ProcessResult;
 using q7r::testing::RunProgram;
 using q7r::testing::ScratchFolder;
+using q7r::testing::StandardInput;
+using q7r::testing::StandardOutput;
 using q7r::testing::WithCrLf;
 
 const std::string kCoefficients = WithCrLf(
@@ -43,17 +44,12 @@ const std::string kCoefficients = WithCrLf(
 const std::string kInfo = WithCrLf("Offene Meisterschaft\nFlugplatz am See\nTag: \n");
 
 std::string Participant(const std::string& name, int startNumber, int flightLines = 13) {
-  std::string text = "Name: " + name +
-                     "\nVerein: MFV Musterstadt\nStart-Nr: " + std::to_string(startNumber) +
-                     "\nModell: Hochdecker A\nKanal: 35\nGer\x84usch: 82\n"
-                     "1. Baubewertung          Punktrichter 1    2    3\n"
-                     "-------------------------------------------------\n";
-  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ":   7  7.5  8\n";
-  text += "\n2. Flugbewertung\n-------------------------------------------------------\n";
-  for (int i = 1; i <= flightLines; ++i) {
-    text += "Flugfigur " + std::to_string(i) + ":   7 7 8   8 7 7   6 7 7\n";
-  }
-  return WithCrLf(text);
+  ParticipantText p;
+  p.name = name;
+  p.startNumber = std::to_string(startNumber);
+  p.buildMarks = "   7  7.5  8";
+  p.flightItems = flightLines;
+  return p.Text();
 }
 
 // The competition: koeff.dat, the info file and participants 1 to count.
@@ -109,63 +105,6 @@ RunOutcome ReferenceRun(int participants, bool withInfo = true, bool withCoeffic
   if (!withInfo) fs::remove(folder.path() + "/q7r_info.txt");
   if (!withCoefficients) fs::remove(folder.path() + "/koeff.dat");
   return RunIn(folder);
-}
-
-enum class Input { kDevNull, kClosed };
-enum class Output { kPipe, kPipeClosedEarly, kClosed };
-
-struct Process {
-  int exitStatus = -1;  // -1 when the process did not exit normally
-  int signal = 0;       // the signal that ended it, if one did
-  std::string output;
-};
-
-// Runs the program with standard input and output set up as asked. An
-// alarm ends a run that hangs.
-Process RunWith(const std::string& folder, Input input, Output output) {
-  int pipeFds[2] = {-1, -1};
-  if (output != Output::kClosed && pipe(pipeFds) != 0) return {};
-  if (output == Output::kPipeClosedEarly) {
-    close(pipeFds[0]);  // nobody will ever read what the run shows
-    pipeFds[0] = -1;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
-    if (output == Output::kClosed) {
-      close(STDOUT_FILENO);
-    } else {
-      dup2(pipeFds[1], STDOUT_FILENO);
-      close(pipeFds[1]);
-      if (pipeFds[0] >= 0) close(pipeFds[0]);
-    }
-    if (input == Input::kClosed) {
-      close(STDIN_FILENO);
-    } else {
-      const int devNull = open("/dev/null", O_RDONLY);
-      dup2(devNull, STDIN_FILENO);
-      close(devNull);
-    }
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    alarm(20);
-    q7r::testing::ExecProgram({"g", "3"});
-  }
-  Process process;
-  if (pipeFds[1] >= 0) close(pipeFds[1]);
-  if (pipeFds[0] >= 0) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-      if (count <= 0) break;
-      process.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeFds[0]);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) process.exitStatus = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) process.signal = WTERMSIG(status);
-  return process;
 }
 
 const std::string kResultsConfirmation = " Endergebnisse im File Ergebnis.txt !\n";
@@ -375,7 +314,7 @@ TEST(OsFailureTest, ParticipantFileThatIsNoRegularFileCountsAsMissing) {
     WriteCompetition(folder);
     fs::remove(folder.path() + "/TEILN_02.dat");
     make(folder.path() + "/TEILN_02.dat");
-    const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipe);
+    const ProcessResult process = RunProgram(folder.path(), {"g", "3"});
     EXPECT_EQ(process.signal, 0);
     EXPECT_EQ(process.exitStatus, 0);
     EXPECT_EQ(process.output, reference.result.output);
@@ -388,7 +327,8 @@ TEST(OsFailureTest, ConsoleNobodyReadsStillGivesEveryReport) {
   // text is lost, the run is not ended by SIGPIPE and writes every report.
   ScratchFolder folder;
   WriteCompetition(folder);
-  const Process process = RunWith(folder.path(), Input::kDevNull, Output::kPipeClosedEarly);
+  const ProcessResult process = RunProgram(
+      folder.path(), {"g", "3"}, {StandardInput::kDevNull, StandardOutput::kPipeClosedEarly});
   EXPECT_EQ(process.signal, 0);
   EXPECT_EQ(process.exitStatus, 0);
   const RunOutcome reference = ReferenceRun(3);
@@ -404,11 +344,11 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
   // heading line and the file is faulty. Closed standard output loses the
   // console text, and none of it may end up in a report.
   const struct {
-    Input input;
-    Output output;
-  } cases[] = {{Input::kClosed, Output::kPipe},
-               {Input::kDevNull, Output::kClosed},
-               {Input::kClosed, Output::kClosed}};
+    StandardInput input;
+    StandardOutput output;
+  } cases[] = {{StandardInput::kClosed, StandardOutput::kPipe},
+               {StandardInput::kDevNull, StandardOutput::kClosed},
+               {StandardInput::kClosed, StandardOutput::kClosed}};
   ScratchFolder referenceFolder;
   WriteCompetition(referenceFolder);
   referenceFolder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
@@ -421,10 +361,10 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
     ScratchFolder folder;
     WriteCompetition(folder);
     folder.Write("TEILN_02.dat", Participant("Pilotin Zwei", 2, 5));
-    const Process process = RunWith(folder.path(), c.input, c.output);
+    const ProcessResult process = RunProgram(folder.path(), {"g", "3"}, {c.input, c.output});
     EXPECT_EQ(process.signal, 0);
     EXPECT_EQ(process.exitStatus, 1);
-    if (c.output == Output::kPipe) {
+    if (c.output == StandardOutput::kPipe) {
       EXPECT_EQ(process.output, reference.result.output);
     }
     EXPECT_EQ(Reports(folder), reference.reports);

@@ -28,12 +28,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "support/run_process.h"
 
 namespace q7r {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using q7r::testing::EveryMarkOne;
 using q7r::testing::ScratchFolder;
 using q7r::testing::WithCrLf;
 using std::chrono::milliseconds;
@@ -50,13 +53,8 @@ const std::string kHeader =
 const std::string kTruncatedParticipant = WithCrLf(
     kHeader + "Baupunkt 1: 7 7 8\nBaupunkt 2: 6 6 6\nBaupunkt 3: 8 8 7\nBaupunkt 4: 5 5 6\n");
 
-std::string CompleteParticipant() {
-  std::string text = kHeader;
-  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ": 1 1 1\n";
-  text += "\n------\n";
-  for (int i = 1; i <= 13; ++i) text += "Flugfigur " + std::to_string(i) + ": 1 1 1 1 1 1 1 1 1\n";
-  return WithCrLf(text);
-}
+// kHeader's participant, every mark 1.
+std::string CompleteParticipant() { return EveryMarkOne().Text(); }
 
 const std::string kBanner =
     "---------- Datenauswerteprogramm Q7R-B  V1.00 ----------\n"

@@ -2,15 +2,9 @@
 // case, report names exactly as given, the console shown as UTF-8, and a
 // console that cannot be written (a closed pipe, a full disk) costing only
 // its text.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -18,6 +12,8 @@
 #include <vector>
 
 #include "support/fake_platform.h"
+#include "support/lines.h"
+#include "support/participant_text.h"
 #include "support/run_process.h"
 #include "textio/console.h"
 
@@ -25,7 +21,13 @@ namespace q7r {
 namespace {
 
 namespace fs = std::filesystem;
+using q7r::testing::EveryMarkOne;
+using q7r::testing::ParticipantText;
+using q7r::testing::ProcessResult;
+using q7r::testing::RunProgram;
 using q7r::testing::ScratchFolder;
+using q7r::testing::StandardInput;
+using q7r::testing::StandardOutput;
 using q7r::testing::WithCrLf;
 
 const std::string kBanner =
@@ -40,13 +42,10 @@ const std::string kCoefficients = WithCrLf(
 
 // Every mark 1: build score 24, flight score 39 in every round.
 std::string Participant(const std::string& name) {
-  std::string text = "Name: " + name +
-                     "\nVerein: MFV\nStart-Nr: 1\nModell: Hochdecker\nKanal: 35\n"
-                     "Ger\x84usch: 82\n1. Baubewertung\n------\n";
-  for (int i = 1; i <= 8; ++i) text += "Baupunkt " + std::to_string(i) + ": 1 1 1\n";
-  text += "\n------\n";
-  for (int i = 1; i <= 13; ++i) text += "Flugfigur " + std::to_string(i) + ": 1 1 1 1 1 1 1 1 1\n";
-  return WithCrLf(text);
+  ParticipantText p = EveryMarkOne();
+  p.name = name;
+  p.startNumber = "1";
+  return p.Text();
 }
 
 // The console line of Participant(name) for a name of 14 characters or less.
@@ -55,78 +54,8 @@ std::string ConsoleLine(const std::string& fileName, const std::string& name) {
          "  MFV        Hochdecker     35    24.0   39.0   63.0\n";
 }
 
-// kSlowPipe: a non-blocking pipe of one page, read only after a pause.
-enum class ConsoleTarget { kPipe, kClosedPipe, kFullDisk, kSlowPipe };
-
-struct Outcome {
-  bool ended = false;  // within the time limit
-  int status = 0;      // wait status
-  std::string output;  // standard output, when it was a readable pipe
-};
-
-// Runs the program in the folder with standard input /dev/null and standard
-// output as chosen; a run that takes longer than 20 s is killed.
-Outcome RunQ7r(const std::string& folder, std::vector<std::string> arguments,
-               ConsoleTarget console) {
-  Outcome outcome;
-  int pipeFds[2] = {-1, -1};
-  if (console != ConsoleTarget::kFullDisk && pipe(pipeFds) != 0) return outcome;
-  // With no reader left, every console write meets a closed pipe.
-  if (console == ConsoleTarget::kClosedPipe) close(pipeFds[0]);
-  if (console == ConsoleTarget::kSlowPipe) {
-    fcntl(pipeFds[0], F_SETPIPE_SZ, 4096);
-    // The flag belongs to the pipe's open end, which the program inherits.
-    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-  }
-  const bool reading = console == ConsoleTarget::kPipe || console == ConsoleTarget::kSlowPipe;
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = console == ConsoleTarget::kFullDisk ? open("/dev/full", O_WRONLY) : pipeFds[1];
-    dup2(out, STDOUT_FILENO);
-    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-    if (reading) close(pipeFds[0]);
-    // An ignored SIGPIPE would be inherited; the program must cope on its own.
-    signal(SIGPIPE, SIG_DFL);
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    q7r::testing::ExecProgram(arguments);
-  }
-  if (pipeFds[1] >= 0) close(pipeFds[1]);
-  if (console == ConsoleTarget::kSlowPipe) usleep(200000);  // the pipe fills meanwhile
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    if (waitpid(child, &outcome.status, WNOHANG) == child) {
-      outcome.ended = true;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-      break;
-    }
-    if (reading) {
-      pollfd readable{pipeFds[0], POLLIN, 0};
-      if (poll(&readable, 1, 10) > 0) {
-        char buffer[4096];
-        const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-        if (count > 0) outcome.output.append(buffer, static_cast<std::size_t>(count));
-      }
-    } else {
-      usleep(1000);
-    }
-  }
-  if (reading) {
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-      outcome.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeFds[0]);
-  }
-  return outcome;
-}
-
-bool EndedWithZero(const Outcome& outcome) {
-  return outcome.ended && WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0;
+bool EndedWithZero(const ProcessResult& outcome) {
+  return !outcome.timedOut && outcome.exitStatus == 0;
 }
 
 std::string CaseRun(const std::vector<std::pair<std::string, std::string>>& files,
@@ -134,9 +63,9 @@ std::string CaseRun(const std::vector<std::pair<std::string, std::string>>& file
   ScratchFolder folder;
   for (const auto& [name, content] : files) folder.Write(name, content);
   for (const std::string& name : folders) fs::create_directory(folder.path() + "/" + name);
-  const Outcome outcome = RunQ7r(folder.path(), {"g", "1"}, ConsoleTarget::kPipe);
-  EXPECT_TRUE(outcome.ended && WIFEXITED(outcome.status) &&
-              WEXITSTATUS(outcome.status) == exitStatus);
+  const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
+  EXPECT_FALSE(outcome.timedOut);
+  EXPECT_EQ(outcome.exitStatus, exitStatus);
   return outcome.output;
 }
 
@@ -182,7 +111,7 @@ TEST(PosixPlatformTest, ReportsAreCreatedUnderExactlyTheirNames) {
   for (const char* name : {"teiln_01.out", "ergebnis.txt", "TN_LISTE.TXT"}) {
     folder.Write(name, "alt");
   }
-  const Outcome outcome = RunQ7r(folder.path(), {"g", "1"}, ConsoleTarget::kPipe);
+  const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
   EXPECT_TRUE(EndedWithZero(outcome));
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"Ergebnis.txt", "Q7R_INFO.TXT", "TEILN_01.out",
@@ -255,7 +184,7 @@ TEST(PosixPlatformTest, ConsoleOfTheRunIsUtf8AndReportsStayCodePage437) {
   folder.Write("koeff.dat", kCoefficients);
   folder.Write("TEILN_01.dat", Participant("J\x94rg Stra\xE1"
                                            "e"));
-  const Outcome outcome = RunQ7r(folder.path(), {"g", "1"}, ConsoleTarget::kPipe);
+  const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
   EXPECT_TRUE(EndedWithZero(outcome));
   EXPECT_EQ(outcome.output, kBanner +
                                 "TEILN_01.dat J\xC3\xB6rg Stra\xC3\x9F"
@@ -289,17 +218,19 @@ TEST(PosixPlatformTest, ConsoleThatCannotBeWrittenLosesOnlyItsText) {
   };
   ScratchFolder reference;
   prepare(reference);
-  const Outcome normal = RunQ7r(reference.path(), {"g", "3"}, ConsoleTarget::kPipe);
+  const ProcessResult normal = RunProgram(reference.path(), {"g", "3"});
   ASSERT_TRUE(EndedWithZero(normal));
   const auto expected = ReportsWithoutDate(reference);
   ASSERT_EQ(expected.size(), 5U);
 
-  for (const ConsoleTarget console : {ConsoleTarget::kClosedPipe, ConsoleTarget::kFullDisk}) {
+  for (const StandardOutput console :
+       {StandardOutput::kPipeClosedEarly, StandardOutput::kFullDevice}) {
     ScratchFolder folder;
     prepare(folder);
-    const Outcome outcome = RunQ7r(folder.path(), {"g", "3"}, console);
-    ASSERT_TRUE(outcome.ended);
-    EXPECT_FALSE(WIFSIGNALED(outcome.status)) << WTERMSIG(outcome.status);
+    const ProcessResult outcome =
+        RunProgram(folder.path(), {"g", "3"}, {StandardInput::kDevNull, console});
+    ASSERT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.signal, 0);
     EXPECT_TRUE(EndedWithZero(outcome));
     EXPECT_EQ(ReportsWithoutDate(folder), expected);
   }
@@ -314,11 +245,12 @@ TEST(PosixPlatformTest, NonBlockingConsoleThatIsFullLosesNothing) {
     folder.Write(std::string("TEILN_") + (n < 10 ? "0" : "") + std::to_string(n) + ".dat",
                  Participant("Pilot"));
   }
-  const Outcome reference = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kPipe);
+  const ProcessResult reference = RunProgram(folder.path(), {"g", "3"});
   ASSERT_TRUE(EndedWithZero(reference));
   ASSERT_GT(reference.output.size(), 4096U);
 
-  const Outcome slow = RunQ7r(folder.path(), {"g", "3"}, ConsoleTarget::kSlowPipe);
+  const ProcessResult slow =
+      RunProgram(folder.path(), {"g", "3"}, {StandardInput::kDevNull, StandardOutput::kSlowPipe});
   EXPECT_TRUE(EndedWithZero(slow));
   EXPECT_EQ(slow.output, reference.output);
 }

@@ -59,12 +59,17 @@ ScratchFolder::ScratchFolder() {
   throw std::runtime_error("CreateDirectoryW failed");
 }
 
-ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments) {
-  return RunProgramFile(Q7R_BINARY, folder, arguments);
+ProcessResult RunProgram(const std::string& folder, const std::vector<std::string>& arguments,
+                         Streams streams) {
+  return RunProgramFile(Q7R_BINARY, folder, arguments, streams);
 }
 
 ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
-                             const std::vector<std::string>& arguments) {
+                             const std::vector<std::string>& arguments, Streams streams) {
+  // The other streams are set up only by the POSIX tests.
+  if (streams.input != StandardInput::kDevNull || streams.output != StandardOutput::kPipe) {
+    throw std::logic_error("RunProgramFile: only the default streams on Windows");
+  }
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   // Standard output and standard error, each through a pipe of its own.
   HANDLE readEnds[2] = {nullptr, nullptr};
