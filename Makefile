@@ -23,7 +23,7 @@ all: build
 Q7R_CXX_GIVEN = $(if $(filter environment command line,$(origin CXX)),$(CXX))
 Q7R_CONFIG = CXX=$(Q7R_CXX_GIVEN) CMAKE_FLAGS=$(strip $(CMAKE_FLAGS))
 define q7r_configure
-stamp='$(1)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG))'; \
+stamp='$(1)/.q7r-flags'; want='$(subst ','\'',$(Q7R_CONFIG) $(3))'; \
 if [ -f '$(1)/CMakeCache.txt' ] && [ -f "$$stamp" ] && [ "$$(cat "$$stamp")" = "$$want" ]; then exit 0; fi; \
 $(if $(strip $(Q7R_CXX_GIVEN) $(CMAKE_FLAGS)),,if [ -f '$(1)/CMakeCache.txt' ] && [ ! -f "$$stamp" ]; then echo "$$want" > "$$stamp"; exit 0; fi;) \
 rm -f '$(1)/CMakeCache.txt' "$$stamp"; \
@@ -46,7 +46,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(DEMO_BUILD)/CMakeCache.txt: FORCE
-	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF)
+	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release)
 
 # Runs the example competition in a scratch copy, so examples/ stays clean.
 demo: $(DEMO_BUILD)/CMakeCache.txt
