@@ -21,6 +21,7 @@
 #include "app/unattended_platform.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
+#include "input/input_names.h"
 #include "platform/system_platform.h"
 
 namespace {
@@ -95,46 +96,22 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
   return request;
 }
 
-char FoldCase(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; }
-
-// Whether the name is one of the competition's input files, found as the
-// run finds them, without regard to letter case.
-bool IsInputName(std::string name) {
-  for (char& ch : name) ch = FoldCase(ch);
-  if (name == "koeff.dat" || name == "q7r_info.txt") return true;
-  return name.size() == 12 && name.compare(0, 6, "teiln_") == 0 &&
-         name.compare(8, 4, ".dat") == 0 && name[6] >= '0' && name[6] <= '9' && name[7] >= '0' &&
-         name[7] <= '9';
-}
-
-// An output that is one of the input files, under its own name or through a
-// link, would destroy the competition's data.
-bool IsInputFile(const fs::path& output) {
-  std::error_code error;
-  if (!fs::exists(output, error)) return false;
-  for (const auto& entry : fs::directory_iterator(".", error)) {
-    if (IsInputName(entry.path().filename().string()) &&
-        fs::equivalent(entry.path(), output, error)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Writes the bytes to the named file through the platform; the system's
-// reason when it fails.
+// Writes the bytes to the named file through the platform, which never
+// writes into one of the competition's input files, whatever name or link
+// leads there; the reason when it fails.
 std::optional<std::string> WriteFile(Platform& platform, const std::string& path,
                                      const std::string& bytes) {
+  platform.SetInputNames(CompetitionInputNames());
   FileHandle handle = kNoFile;
   if (const int code = platform.CreateForWriting(path, &handle); code != 0) {
-    return std::strerror(code);
+    return platform.DescribeFailure(code);
   }
   std::size_t written = 0;
   const int code = platform.WriteBlock(handle, bytes.data(), bytes.size(), &written);
   const int closed = platform.Close(handle);
-  if (code != 0) return std::strerror(code);
-  if (written < bytes.size()) return std::strerror(ENOSPC);
-  if (closed != 0) return std::strerror(closed);
+  if (code != 0) return platform.DescribeFailure(code);
+  if (written < bytes.size()) return std::string("Datentr\xC3\xA4ger voll");
+  if (closed != 0) return platform.DescribeFailure(closed);
   return std::nullopt;
 }
 
@@ -189,8 +166,6 @@ int Export(const Request& request) {
   std::optional<std::string> failure;
   if (toStandardOutput) {
     failure = WriteStandardOutput(bytes);
-  } else if (IsInputFile(target)) {
-    failure = "eine Eingabedatei des Wettbewerbs, sie bleibt unverändert";
   } else {
     failure = WriteFile(*system, target.string(), bytes);
   }
