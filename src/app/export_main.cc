@@ -22,6 +22,7 @@
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"
+#include "platform/failure_reasons.h"
 #include "platform/system_platform.h"
 
 namespace {
@@ -110,7 +111,7 @@ std::optional<std::string> WriteFile(Platform& platform, const std::string& path
   const int code = platform.WriteBlock(handle, bytes.data(), bytes.size(), &written);
   const int closed = platform.Close(handle);
   if (code != 0) return platform.DescribeFailure(code);
-  if (written < bytes.size()) return std::string("Datentr\xC3\xA4ger voll");
+  if (written < bytes.size()) return std::string(reasons::kDiskFull);
   if (closed != 0) return platform.DescribeFailure(closed);
   return std::nullopt;
 }

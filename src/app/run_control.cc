@@ -5,6 +5,7 @@
 #include "app/evaluation.h"
 #include "input/coefficient_file.h"
 #include "input/input_names.h"
+#include "platform/failure_reasons.h"
 #include "reports/participant_line.h"
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
@@ -113,7 +114,8 @@ class Run : public EvaluationObserver {
                 platform_.DescribeFailure(failure.code);
         break;
       case ReportFailure::Kind::kDiskFull:
-        line += " konnte nicht vollst\xC3\xA4ndig geschrieben werden: Datentr\xC3\xA4ger voll";
+        line += " konnte nicht vollst\xC3\xA4ndig geschrieben werden: " +
+                std::string(reasons::kDiskFull);
         break;
       case ReportFailure::Kind::kEarlierFailure:
       case ReportFailure::Kind::kNone:

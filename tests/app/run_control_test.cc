@@ -554,8 +554,9 @@ TEST_F(RunControlTest, ScoreSheetWriteFailureEndsTheWalkAtTheNextFile) {
     // The second block written is the whole second score sheet.
     fresh.FailCall(2, FakePlatform::Step::kWrite, shortWrite);
     EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
-    EXPECT_EQ(fresh.errors, "q7r: TEILN_02.out" + kNotWholly +
-                                (shortWrite ? "Datentr\xC3\xA4ger voll\n" : "Fehler 28\n"));
+    EXPECT_EQ(fresh.errors,
+              "q7r: TEILN_02.out" + kNotWholly +
+                  (shortWrite ? "kein Platz mehr auf dem Datentr\xC3\xA4ger\n" : "Fehler 28\n"));
     const std::string second =
         "TEILN_02.dat Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";
     EXPECT_EQ(fresh.console, kBanner + kDefaultLine + second + kResultsDone + kStartListDone)
@@ -582,9 +583,10 @@ TEST_F(RunControlTest, ResultsListFailureLosesTheRestOfTheRun) {
     fresh.files = platform.files;
     fresh.FailCall(3, FakePlatform::Step::kWrite, shortWrite);
     EXPECT_EQ(RunControl({"g", "3"}, fresh), 1);
-    EXPECT_EQ(fresh.errors, "q7r: Ergebnis.txt" + kNotWholly +
-                                (shortWrite ? "Datentr\xC3\xA4ger voll\n" : "Fehler 28\n") +
-                                "q7r: TN_Liste.txt" + kLeftEmpty);
+    EXPECT_EQ(fresh.errors,
+              "q7r: Ergebnis.txt" + kNotWholly +
+                  (shortWrite ? "kein Platz mehr auf dem Datentr\xC3\xA4ger\n" : "Fehler 28\n") +
+                  "q7r: TN_Liste.txt" + kLeftEmpty);
     const std::string second =
         "TEILN_02.dat Pilot           MFV        Hochdecker     35    24.0   58.5   82.5\n";
     // Both confirmations are write steps and are lost.
