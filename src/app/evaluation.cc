@@ -4,6 +4,7 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
+#include "platform/terminal.h"
 #include "scoring/judging_mode.h"
 #include "scoring/placing.h"
 #include "scoring/total_score.h"
@@ -13,8 +14,8 @@ namespace q7r {
 
 namespace {
 
-void ReadClock(Platform& platform, RunClock& clock) {
-  const LocalTime now = platform.Now();
+void ReadClock(Clock& source, RunClock& clock) {
+  const LocalTime now = source.Now();
   clock.year = static_cast<std::uint16_t>(now.year);
   clock.month = static_cast<std::uint16_t>(now.month);
   clock.day = static_cast<std::uint16_t>(now.day);
@@ -75,7 +76,7 @@ class MarksKeeper : public EvaluationObserver {
 
 std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
                                 EvaluationObserver& observer) {
-  ReadClock(tools.platform, data.clock);
+  ReadClock(tools.clock, data.clock);
   observer.Started(data);
   if (!ReadCoefficientFile(tools.input, tools.status, data.coefficients)) return std::nullopt;
   ZeroUnjudgedCoefficients(data.settings, data.coefficients);
@@ -98,16 +99,18 @@ bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings
   return true;
 }
 
-std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSettings& settings) {
+std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
+                                                const RunSettings& settings) {
   auto evaluation = std::make_unique<Evaluation>();
   CompetitionData& data = evaluation->data;
   data.settings = settings;
   IoStatus status;
-  Console console(platform);
-  Keyboard keyboard(platform, console);
-  InputTextFile input(platform, status);
+  UnattendedTerminal nobody;
+  Console console(nobody);
+  Keyboard keyboard(nobody, console);
+  InputTextFile input(files, status);
   MarksKeeper keeper(evaluation->marks);
-  const std::optional<WalkEnd> end = Evaluate({platform, status, input, keyboard}, data, keeper);
+  const std::optional<WalkEnd> end = Evaluate({clock, status, input, keyboard}, data, keeper);
   evaluation->coefficientsRead = end.has_value();
   if (!end) {
     evaluation->stopFileName.Assign(kCoefficientFileName);

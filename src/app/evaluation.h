@@ -13,7 +13,8 @@
 
 #include "model/competition_data.h"
 #include "model/participant_marks.h"
-#include "platform/platform.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 #include "textio/io_status.h"
 #include "textio/keyboard.h"
 #include "textio/text_input.h"
@@ -46,10 +47,10 @@ class EvaluationObserver {
   virtual void SheetDue(const CompetitionData& /*data*/, int /*n*/) {}
 };
 
-// What the evaluation reads with: the clock of the platform, and the input
-// file, the failure status and the keyboard of the program.
+// What the evaluation reads with: the clock, and the input file, the
+// failure status and the keyboard of the program.
 struct EvaluationTools {
-  Platform& platform;
+  Clock& clock;
   IoStatus& status;
   InputTextFile& input;
   Keyboard& keyboard;
@@ -85,10 +86,12 @@ struct Evaluation {
 // not exactly one character: the run then only shows its usage.
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings);
 
-// Reads and scores the competition, keeping every participant's marks,
-// without console text. The platform's keyboard decides what the
-// participant reader does where it would wait for a key.
-std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSettings& settings);
+// Reads and scores the competition in the files, keeping every
+// participant's marks, without console text and without anybody at the
+// keyboard: where the participant reader would wait for a key, the wait
+// ends at once, as in a run of q7r whose standard input is not a terminal.
+std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
+                                                const RunSettings& settings);
 
 }  // namespace q7r
 

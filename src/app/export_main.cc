@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/evaluation.h"
-#include "app/unattended_platform.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"
@@ -152,8 +151,8 @@ int Export(const Request& request) {
   }
 
   const std::unique_ptr<Platform> system = MakeSystemPlatform();
-  UnattendedPlatform platform(*system);
-  const std::unique_ptr<Evaluation> evaluation = EvaluateCompetition(platform, request.settings);
+  const std::unique_ptr<Evaluation> evaluation =
+      EvaluateCompetition(*system, *system, request.settings);
   if (!evaluation->coefficientsRead) {
     Complain(
         "koeff.dat fehlt oder ist fehlerhaft, nichts exportiert "

@@ -8,7 +8,7 @@
 #include "check/competition_rules.h"
 #include "check/info_rules.h"
 #include "check/participant_rules.h"
-#include "check/reading_platform.h"
+#include "check/read_only_files.h"
 #include "check/source_file.h"
 #include "input/coefficient_file.h"
 #include "input/info_file.h"
@@ -28,15 +28,15 @@ namespace {
 // sheets an earlier run left.
 class Checker {
  public:
-  explicit Checker(Platform& platform)
-      : reading_(platform), console_(reading_), file_(reading_, status_) {}
+  Checker(Files& files, Folder& folder)
+      : reading_(files), folder_(folder), console_(nobody_), file_(reading_, status_) {}
 
   CheckReport Run() {
     CheckCoefficients();
     const int walked = CheckParticipants();
     CheckAcrossParticipants(participants_, walked, report_);
     CheckInfo();
-    CheckOldSheets(reading_, walked, report_);
+    CheckOldSheets(folder_, walked, report_);
     return std::move(report_);
   }
 
@@ -50,7 +50,7 @@ class Checker {
   Loaded Load(std::string_view name) {
     std::string bytes;
     const int code = ReadWholeFile(reading_, name, &bytes);
-    std::string found = reading_.InputFileName(name);
+    std::string found = folder_.InputFileName(name);
     if (found.empty()) found = std::string(name);
     if (code == 0) ++report_.filesRead;
     if (code != 0) bytes.clear();
@@ -89,7 +89,7 @@ class Checker {
     bool gap = false;
     for (int n = 1; n <= kMaxParticipants; ++n) {
       const std::string name = ParticipantDataFileName(n);
-      if (reading_.InputFileName(name).empty()) {
+      if (folder_.InputFileName(name).empty()) {
         gap = true;
         continue;
       }
@@ -123,7 +123,7 @@ class Checker {
     rules.CheckLineEnds("die Felder und Wertungen verrutschen");
     // Each file is read as in a run where every file before it was in
     // order: no key has been pressed yet.
-    Keyboard keyboard(reading_, console_);
+    Keyboard keyboard(nobody_, console_);
     auto data = std::make_unique<CompetitionData>();
     file_.OpenForReading(source.name());
     if (const std::uint16_t code = status_.TakeFailure(); code != 0) {
@@ -178,7 +178,11 @@ class Checker {
     ReadInfoFile(file_, status_, info, &rules);
   }
 
-  ReadingPlatform reading_;
+  ReadOnlyFiles reading_;
+  Folder& folder_;
+  // Nobody is at the keyboard: a search that would wait ends at once, as in
+  // a run whose standard input is not a terminal, so the check never waits.
+  UnattendedTerminal nobody_;
   Console console_;
   IoStatus status_;
   InputTextFile file_;
@@ -193,6 +197,6 @@ class Checker {
 
 }  // namespace
 
-CheckReport CheckCompetition(Platform& platform) { return Checker(platform).Run(); }
+CheckReport CheckCompetition(Platform& platform) { return Checker(platform, platform).Run(); }
 
 }  // namespace q7r

@@ -46,10 +46,10 @@ void CheckAcrossParticipants(const std::vector<ParticipantSummary>& participants
   }
 }
 
-void CheckOldSheets(Platform& platform, int walked, CheckReport& report) {
+void CheckOldSheets(Folder& folder, int walked, CheckReport& report) {
   for (int n = walked + 1; n <= kMaxParticipants; ++n) {
     const std::string name = ScoreSheetFileName(n);
-    const std::string found = platform.InputFileName(name);
+    const std::string found = folder.InputFileName(name);
     if (found.empty()) continue;
     report.findings.push_back(Finding{found, 0, 0, Severity::kWarning,
                                       "ein Bericht eines früheren Laufs: q7r liest kein " +

@@ -8,7 +8,7 @@
 
 #include "check/finding.h"
 #include "check/participant_rules.h"
-#include "platform/platform.h"
+#include "platform/folder.h"
 
 namespace q7r {
 
@@ -19,7 +19,7 @@ void CheckAcrossParticipants(const std::vector<ParticipantSummary>& participants
 
 // Score sheets of an earlier run with more participants: the run writes
 // sheets only for the files it reads and leaves the others as they are.
-void CheckOldSheets(Platform& platform, int walked, CheckReport& report);
+void CheckOldSheets(Folder& folder, int walked, CheckReport& report);
 
 }  // namespace q7r
 

@@ -53,19 +53,19 @@ Finding SourceFile::Whole(Severity severity, std::string text) const {
   return Finding{name_, 0, 0, severity, std::move(text)};
 }
 
-int ReadWholeFile(Platform& platform, std::string_view name, std::string* bytes) {
+int ReadWholeFile(Files& files, std::string_view name, std::string* bytes) {
   bytes->clear();
   FileHandle handle = kNoFile;
-  if (const int code = platform.OpenForReading(name, &handle); code != 0) return code;
+  if (const int code = files.OpenForReading(name, &handle); code != 0) return code;
   std::string block(kFileBlockSize, '\0');
   int code = 0;
   for (;;) {
     std::size_t received = 0;
-    code = platform.ReadBlock(handle, block.data(), block.size(), &received);
+    code = files.ReadBlock(handle, block.data(), block.size(), &received);
     if (code != 0 || received == 0) break;
     bytes->append(block.data(), received);
   }
-  platform.Close(handle);
+  files.Close(handle);
   return code;
 }
 

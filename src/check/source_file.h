@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "check/finding.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace q7r {
 
@@ -46,7 +46,7 @@ class SourceFile {
 };
 
 // Reads a whole file through the platform: 0, or the failure's code.
-int ReadWholeFile(Platform& platform, std::string_view name, std::string* bytes);
+int ReadWholeFile(Files& files, std::string_view name, std::string* bytes);
 
 // A failure code of the platform in words, for a message.
 std::string FailureReason(int code);

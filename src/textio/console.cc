@@ -62,13 +62,13 @@ void Console::LineEnd() {
 
 void Console::Flush() {
   if (pending_.empty()) return;
-  platform_.WriteConsoleText(pending_);
+  terminal_.WriteConsoleText(pending_);
   pending_.clear();
 }
 
 void Console::ErrorLine(std::string_view utf8) {
   Flush();
-  platform_.WriteErrorLine(utf8);
+  terminal_.WriteErrorLine(utf8);
 }
 
 }  // namespace q7r

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/terminal.h"
 
 namespace q7r {
 
@@ -16,7 +16,7 @@ std::string_view Cp437ToUtf8(unsigned char byte);
 
 class Console {
  public:
-  explicit Console(Platform& platform) : platform_(platform) {}
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
   ~Console() { Flush(); }
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -29,7 +29,7 @@ class Console {
   void ErrorLine(std::string_view utf8);
 
  private:
-  Platform& platform_;
+  Terminal& terminal_;
   std::string pending_;
 };
 

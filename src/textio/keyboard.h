@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/terminal.h"
 #include "textio/console.h"
 
 namespace q7r {
@@ -16,7 +16,7 @@ namespace q7r {
 // program reads is no press, so it cannot cut a later file short.
 class Keyboard {
  public:
-  Keyboard(Platform& platform, Console& console) : platform_(platform), console_(console) {}
+  Keyboard(Terminal& terminal, Console& console) : terminal_(terminal), console_(console) {}
 
   // The file the reader is reading, named in the hint while it waits.
   void SetFileBeingRead(std::string_view name) { fileName_.assign(name); }
@@ -26,14 +26,14 @@ class Keyboard {
   bool KeyWaiting(bool mayBlock) {
     if (pressed_ || !mayBlock) return pressed_;
     console_.Flush();
-    platform_.WaitForKey("q7r: " + fileName_ +
+    terminal_.WaitForKey("q7r: " + fileName_ +
                          " endet zu fr\xC3\xBCh; das Programm wartet, eine Taste setzt es fort");
     pressed_ = true;
     return true;
   }
 
  private:
-  Platform& platform_;
+  Terminal& terminal_;
   Console& console_;
   std::string fileName_;
   bool pressed_ = false;

@@ -45,13 +45,13 @@ const char* FindEither(const char* from, const char* end, char a, char b) {
 
 }  // namespace
 
-InputTextFile::InputTextFile(Platform& platform, IoStatus& status)
-    : platform_(platform), status_(status), buffer_(new char[kFileBlockSize + 1]) {
+InputTextFile::InputTextFile(Files& files, IoStatus& status)
+    : files_(files), status_(status), buffer_(new char[kFileBlockSize + 1]) {
   SetBlock(0);
 }
 
 InputTextFile::~InputTextFile() {
-  if (handle_ != kNoFile) platform_.Close(handle_);
+  if (handle_ != kNoFile) files_.Close(handle_);
 }
 
 void InputTextFile::OpenForReading(std::string_view name) {
@@ -61,7 +61,7 @@ void InputTextFile::OpenForReading(std::string_view name) {
   tokenText_ = {};
   endReached_ = false;
   FileHandle handle = kNoFile;
-  const int code = platform_.OpenForReading(name, &handle);
+  const int code = files_.OpenForReading(name, &handle);
   if (code != 0) {
     status_.Fail(code);
     return;
@@ -74,7 +74,7 @@ void InputTextFile::CloseTextFile() {
     status_.Fail(io_code::kNotOpen);
     return;
   }
-  const int code = platform_.Close(handle_);
+  const int code = files_.Close(handle_);
   handle_ = kNoFile;
   SetBlock(0);
   endReached_ = false;
@@ -91,7 +91,7 @@ bool InputTextFile::Refill() {
   SetBlock(0);
   if (endReached_) return false;
   std::size_t received = 0;
-  const int code = platform_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
+  const int code = files_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
   if (code != 0) {
     status_.Fail(code);
     return false;

@@ -16,7 +16,7 @@
 
 #include "numeric/extended.h"
 #include "numeric/score.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "textio/io_status.h"
 
 namespace q7r {
@@ -28,7 +28,7 @@ class InputTextFile {
   // The longest number token that is read as one (a real's limit).
   static constexpr std::size_t kTokenCapacity = 64;
 
-  InputTextFile(Platform& platform, IoStatus& status);
+  InputTextFile(Files& files, IoStatus& status);
   ~InputTextFile();
   InputTextFile(const InputTextFile&) = delete;
   InputTextFile& operator=(const InputTextFile&) = delete;
@@ -122,7 +122,7 @@ class InputTextFile {
   // of which only the separators in front have then been passed over.
   bool ReadPlainDecimal(Extended* value);
 
-  Platform& platform_;
+  Files& files_;
   IoStatus& status_;
   FileHandle handle_ = kNoFile;
   std::unique_ptr<char[]> buffer_;

@@ -21,7 +21,7 @@ void OutputTextFile::CreateForWriting(std::string_view name) {
   collected_.clear();
   reportFailure_ = {};
   FileHandle handle = kNoFile;
-  const int code = platform_.CreateForWriting(name, &handle);
+  const int code = files_.CreateForWriting(name, &handle);
   if (code != 0) {
     NoteFailure(ReportFailure::Kind::kCreate, code);
     status().Fail(code);
@@ -39,7 +39,7 @@ void OutputTextFile::CloseTextFile() {
     return;
   }
   WriteCollected();
-  const int code = platform_.Close(handle_);
+  const int code = files_.Close(handle_);
   handle_ = kNoFile;
   if (code != 0) {
     NoteFailure(ReportFailure::Kind::kClose, code);
@@ -67,7 +67,7 @@ void OutputTextFile::WriteCollected() {
     return;
   }
   std::size_t written = 0;
-  const int code = platform_.WriteBlock(handle_, collected_.data(), collected_.size(), &written);
+  const int code = files_.WriteBlock(handle_, collected_.data(), collected_.size(), &written);
   if (code != 0) {
     NoteFailure(ReportFailure::Kind::kWrite, code);
     status().Fail(code);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "textio/console.h"
 #include "textio/io_status.h"
 
@@ -54,7 +54,7 @@ struct ReportFailure {
 
 class OutputTextFile : public TextWriter {
  public:
-  OutputTextFile(Platform& platform, IoStatus& status) : TextWriter(status), platform_(platform) {}
+  OutputTextFile(Files& files, IoStatus& status) : TextWriter(status), files_(files) {}
   ~OutputTextFile() override;
 
   // Creates the file, or empties an existing one. Carried out even while a
@@ -75,7 +75,7 @@ class OutputTextFile : public TextWriter {
     if (reportFailure_.kind == ReportFailure::Kind::kNone) reportFailure_ = {kind, code};
   }
 
-  Platform& platform_;
+  Files& files_;
   ReportFailure reportFailure_;
   FileHandle handle_ = kNoFile;
   std::string collected_;

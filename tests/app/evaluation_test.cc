@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/run_control.h"
-#include "app/unattended_platform.h"
 #include "reports/results_list.h"
 #include "reports/score_sheet.h"
 #include "support/fake_platform.h"
@@ -82,10 +81,9 @@ void Compare(const std::map<std::string, std::string>& files, const std::string&
     if (!files.contains(name)) out.run[name] = content;
   }
   out.evaluationPlatform.files = files;
-  UnattendedPlatform unattended(out.evaluationPlatform);
   RunSettings settings;
   ASSERT_TRUE(TakeRunSettings(mode, rounds, settings));
-  out.evaluation = EvaluateCompetition(unattended, settings);
+  out.evaluation = EvaluateCompetition(out.evaluationPlatform, out.evaluationPlatform, settings);
   FakePlatform reports;
   IoStatus status;
   OutputTextFile file(reports, status);

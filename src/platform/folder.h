@@ -1,0 +1,32 @@
+// What the checker and its conversion of the files need of the working
+// directory beyond reading and writing files by name: which name an input
+// is found under, and the steps of replacing a file safely.
+#ifndef Q7R_PLATFORM_FOLDER_H_
+#define Q7R_PLATFORM_FOLDER_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace q7r {
+
+class Folder {
+ public:
+  virtual ~Folder() = default;
+
+  // The name under which OpenForReading finds an input file (the exact
+  // name, else the one matching without regard to case), empty when none
+  // is there.
+  virtual std::string InputFileName(std::string_view name) = 0;
+  // Creates an ordinary file that does not exist yet, failing when anything
+  // (a file, a link, a directory) is there under the name.
+  virtual int CreateNewForWriting(std::string_view name, FileHandle* handle) = 0;
+  // Gives a file another name, replacing a file of the new name at once.
+  virtual int RenameFile(std::string_view from, std::string_view to) = 0;
+  virtual int RemoveFile(std::string_view name) = 0;
+};
+
+}  // namespace q7r
+
+#endif  // Q7R_PLATFORM_FOLDER_H_
