@@ -17,7 +17,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/evaluation.h"
+#include "evaluation/evaluation.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"

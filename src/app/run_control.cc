@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/evaluation.h"
+#include "evaluation/evaluation.h"
 #include "input/coefficient_file.h"
 #include "input/input_names.h"
 #include "platform/failure_reasons.h"

@@ -1,4 +1,4 @@
-#include "app/evaluation.h"
+#include "evaluation/evaluation.h"
 
 #include "input/coefficient_file.h"
 #include "input/info_file.h"

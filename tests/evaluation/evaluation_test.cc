@@ -1,4 +1,4 @@
-#include "app/evaluation.h"
+#include "evaluation/evaluation.h"
 
 #include <gtest/gtest.h>
 

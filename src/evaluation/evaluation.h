@@ -4,8 +4,8 @@
 // every participant's sheet, the placing). The run itself is built on it,
 // so a program that evaluates the competition without console text and
 // without writing a report can never disagree with the run's reports.
-#ifndef Q7R_APP_EVALUATION_H_
-#define Q7R_APP_EVALUATION_H_
+#ifndef Q7R_EVALUATION_EVALUATION_H_
+#define Q7R_EVALUATION_EVALUATION_H_
 
 #include <memory>
 #include <optional>
@@ -95,4 +95,4 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
 
 }  // namespace q7r
 
-#endif  // Q7R_APP_EVALUATION_H_
+#endif  // Q7R_EVALUATION_EVALUATION_H_
