@@ -5,6 +5,7 @@
 #include "evaluation/evaluation.h"
 #include "input/coefficient_file.h"
 #include "input/input_names.h"
+#include "model/file_names.h"
 #include "platform/failure_reasons.h"
 #include "reports/participant_line.h"
 #include "reports/results_list.h"
@@ -30,7 +31,7 @@ constexpr std::string_view kBanner[] = {
     "-------------- (c) Q7R-B Entwicklerteam 2026 -----------",
 };
 
-class Run : public EvaluationObserver {
+class Run {
  public:
   explicit Run(Platform& platform)
       : platform_(platform),
@@ -42,49 +43,49 @@ class Run : public EvaluationObserver {
         data_(std::make_unique<CompetitionData>()) {}
 
   int Execute(const std::vector<std::string>& arguments) {
+    CompetitionData& data = *data_;
     const std::string_view mode = arguments.empty() ? std::string_view() : arguments[0];
     const std::string_view rounds = arguments.size() < 2 ? std::string_view() : arguments[1];
-    if (!TakeRunSettings(mode, rounds, data_->settings)) {
+    if (!TakeRunSettings(mode, rounds, data.settings)) {
       for (const std::string_view line : kUsage) Line(line);
       return kUsageShown;
     }
     DeclareInputs();
-    if (!Evaluate({platform_, status_, input_, keyboard_}, *data_, *this)) {
+    ReadRunClock(platform_, data.clock);
+    for (const std::string_view line : kBanner) Line(line);
+    const EvaluationTools tools{status_, input_, keyboard_};
+    if (!ReadCoefficients(tools, data)) {
       Line(" Koeffizientendatei existiert nicht !");
       FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
       return kRunIncomplete;
     }
-    WriteResultsList(output_, *data_, data_->participantCount);
+    // Each participant file's name on the console as soon as it is open,
+    // then its line or that it is faulty, then its score sheet.
+    ParticipantWalk walk(tools, data);
+    while (walk.OpenNext()) {
+      log_.WriteText(walk.fileName());
+      if (!walk.ReadAndScore()) {
+        log_.WriteText("Dateien fehlerhaft");
+        FileToCheck(walk.fileName(), " ist fehlerhaft");
+        break;
+      }
+      WriteParticipantLine(log_, data.participants[walk.number()]);
+      walk.ReadInfo();
+      const std::string sheet = ScoreSheetFileName(walk.number());
+      WriteScoreSheet(output_, data, walk.number(), sheet);
+      CheckReport(sheet);
+    }
+    walk.PlaceParticipants();
+    WriteResultsList(output_, data, data.participantCount);
     CheckReport(kResultsListName);
     Line(" Endergebnisse im File Ergebnis.txt !");
-    WriteStartList(output_, *data_, data_->participantCount);
+    WriteStartList(output_, data, data.participantCount);
     CheckReport(kStartListName);
     Line(" Teilnehmer und Kanalbelegung in File TN_Liste.txt");
     return complete_ ? kRunComplete : kRunIncomplete;
   }
 
  private:
-  // The evaluation's steps: the banner once the run's time is taken; in the
-  // walk over the participant files, each file's name, then its line or
-  // that it is faulty, on the console, and each score sheet written.
-  void Started(const CompetitionData& /*data*/) override {
-    for (const std::string_view line : kBanner) Line(line);
-  }
-  void FileOpened(const CompetitionData& data) override {
-    log_.WriteText(data.dataFileName.view());
-  }
-  void FileFaulty(const CompetitionData& data) override {
-    log_.WriteText("Dateien fehlerhaft");
-    FileToCheck(data.dataFileName.view(), " ist fehlerhaft");
-  }
-  void ParticipantScored(const CompetitionData& data, int n) override {
-    WriteParticipantLine(log_, data.participants[n]);
-  }
-  void SheetDue(const CompetitionData& data, int n) override {
-    WriteScoreSheet(output_, data, n);
-    CheckReport(data.sheetFileName.view());
-  }
-
   // Every file the run reads or may read: no report may be written into one
   // of them, whatever links lead there.
   void DeclareInputs() { platform_.SetInputNames(CompetitionInputNames()); }

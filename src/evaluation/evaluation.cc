@@ -12,79 +12,6 @@
 
 namespace q7r {
 
-namespace {
-
-void ReadClock(Clock& source, RunClock& clock) {
-  const LocalTime now = source.Now();
-  clock.year = static_cast<std::uint16_t>(now.year);
-  clock.month = static_cast<std::uint16_t>(now.month);
-  clock.day = static_cast<std::uint16_t>(now.day);
-  clock.hour = static_cast<std::uint16_t>(now.hour);
-  clock.minute = static_cast<std::uint16_t>(now.minute);
-  clock.second = static_cast<std::uint16_t>(now.second);
-}
-
-// The participant files in number order without gaps, up to the first that
-// is missing or faulty. Sets how many were read without fault.
-WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObserver& observer) {
-  for (int n = 1; n <= kMaxParticipants; ++n) {
-    data.sheetFileName.Assign(ScoreSheetFileName(n));
-    data.dataFileName.Assign(ParticipantDataFileName(n));
-    data.participantCount = static_cast<std::int16_t>(n - 1);
-    tools.input.OpenForReading(data.dataFileName.view());
-    // This test also takes up a failure left by the previous score sheet:
-    // the file then counts as missing.
-    if (tools.status.TakeFailure() != 0) return WalkEnd::kMissingFile;
-    observer.FileOpened(data);
-    tools.keyboard.SetFileBeingRead(data.dataFileName.view());
-    ParticipantEntry& entry = data.participants[n];
-    const bool read = ReadParticipantFile(tools.input, tools.status, tools.keyboard,
-                                          {entry, data.marks, data.labels});
-    tools.input.CloseTextFile();
-    // The scores are worked out before anything of the participant is
-    // shown, so that a score too large to be stored can still be reported
-    // as a faulty file.
-    if (!read ||
-        !ScoreParticipant(data.coefficients, data.marks, data.settings.roundCount, entry)) {
-      observer.FileFaulty(data);
-      return WalkEnd::kFaultyFile;
-    }
-    observer.ParticipantScored(data, n);
-    // The info file is read before every score sheet, so the lists show
-    // what its last reading gave.
-    ReadInfoFile(tools.input, tools.status, data.info);
-    observer.SheetDue(data, n);
-  }
-  data.participantCount = kMaxParticipants;
-  return WalkEnd::kFileLimit;
-}
-
-// Keeps each participant's marks and labels, which the walk holds only for
-// the participant being read.
-class MarksKeeper : public EvaluationObserver {
- public:
-  explicit MarksKeeper(MarksTable& marks) : marks_(marks) {}
-  void SheetDue(const CompetitionData& data, int n) override {
-    marks_[n] = {data.marks, data.labels};
-  }
-
- private:
-  MarksTable& marks_;
-};
-
-}  // namespace
-
-std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
-                                EvaluationObserver& observer) {
-  ReadClock(tools.clock, data.clock);
-  observer.Started(data);
-  if (!ReadCoefficientFile(tools.input, tools.status, data.coefficients)) return std::nullopt;
-  ZeroUnjudgedCoefficients(data.settings, data.coefficients);
-  const WalkEnd end = Walk(tools, data, observer);
-  AssignPlaces(data.participants, data.participantCount);
-  return end;
-}
-
 bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings) {
   if (mode.size() != 1) return false;
   char letter = mode[0];
@@ -99,6 +26,65 @@ bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings
   return true;
 }
 
+void ReadRunClock(Clock& clock, RunClock& runClock) {
+  const LocalTime now = clock.Now();
+  runClock.year = static_cast<std::uint16_t>(now.year);
+  runClock.month = static_cast<std::uint16_t>(now.month);
+  runClock.day = static_cast<std::uint16_t>(now.day);
+  runClock.hour = static_cast<std::uint16_t>(now.hour);
+  runClock.minute = static_cast<std::uint16_t>(now.minute);
+  runClock.second = static_cast<std::uint16_t>(now.second);
+}
+
+bool ReadCoefficients(const EvaluationTools& tools, CompetitionData& data) {
+  if (!ReadCoefficientFile(tools.input, tools.status, data.coefficients)) return false;
+  ZeroUnjudgedCoefficients(data.settings, data.coefficients);
+  return true;
+}
+
+bool ParticipantWalk::OpenNext() {
+  if (number_ == kMaxParticipants) {
+    end_ = WalkEnd::kFileLimit;
+    fileName_.Assign("");
+    return false;
+  }
+  ++number_;
+  fileName_.Assign(ParticipantDataFileName(number_));
+  data_.participantCount = static_cast<std::int16_t>(number_ - 1);
+  tools_.input.OpenForReading(fileName_.view());
+  // This test also takes up a failure left by the previous score sheet:
+  // the file then counts as missing.
+  if (tools_.status.TakeFailure() != 0) {
+    end_ = WalkEnd::kMissingFile;
+    return false;
+  }
+  tools_.keyboard.SetFileBeingRead(fileName_.view());
+  return true;
+}
+
+bool ParticipantWalk::ReadAndScore() {
+  ParticipantEntry& entry = data_.participants[number_];
+  const bool read = ReadParticipantFile(tools_.input, tools_.status, tools_.keyboard,
+                                        {entry, data_.marks, data_.labels});
+  tools_.input.CloseTextFile();
+  // The scores are worked out before anything of the participant is shown,
+  // so that a score too large to be stored can still be reported as a
+  // faulty file.
+  if (!read ||
+      !ScoreParticipant(data_.coefficients, data_.marks, data_.settings.roundCount, entry)) {
+    end_ = WalkEnd::kFaultyFile;
+    return false;
+  }
+  data_.participantCount = static_cast<std::int16_t>(number_);
+  return true;
+}
+
+void ParticipantWalk::ReadInfo() { ReadInfoFile(tools_.input, tools_.status, data_.info); }
+
+void ParticipantWalk::PlaceParticipants() {
+  AssignPlaces(data_.participants, data_.participantCount);
+}
+
 std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
                                                 const RunSettings& settings) {
   auto evaluation = std::make_unique<Evaluation>();
@@ -109,15 +95,22 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
   Console console(nobody);
   Keyboard keyboard(nobody, console);
   InputTextFile input(files, status);
-  MarksKeeper keeper(evaluation->marks);
-  const std::optional<WalkEnd> end = Evaluate({clock, status, input, keyboard}, data, keeper);
-  evaluation->coefficientsRead = end.has_value();
-  if (!end) {
+  const EvaluationTools tools{status, input, keyboard};
+  ReadRunClock(clock, data.clock);
+  if (!ReadCoefficients(tools, data)) {
     evaluation->stopFileName.Assign(kCoefficientFileName);
     return evaluation;
   }
-  evaluation->end = *end;
-  if (*end != WalkEnd::kFileLimit) evaluation->stopFileName = data.dataFileName;
+  evaluation->coefficientsRead = true;
+  ParticipantWalk walk(tools, data);
+  while (walk.OpenNext()) {
+    if (!walk.ReadAndScore()) break;
+    walk.ReadInfo();
+    evaluation->marks[walk.number()] = {data.marks, data.labels};
+  }
+  walk.PlaceParticipants();
+  evaluation->end = walk.end();
+  evaluation->stopFileName.Assign(walk.fileName());
   return evaluation;
 }
 

@@ -1,14 +1,14 @@
 // Evaluation: the competition in the working directory read and scored the
-// way a run of q7r does it (the coefficient file, the participant files in
-// number order up to the first missing or faulty one, the info file before
-// every participant's sheet, the placing). The run itself is built on it,
-// so a program that evaluates the competition without console text and
-// without writing a report can never disagree with the run's reports.
+// way a run of q7r does it (the clock, the coefficient file, the
+// participant files in number order up to the first missing or faulty one,
+// the info file before every participant's sheet, the placing). The run
+// itself is built on these steps, so a program that evaluates the
+// competition without console text and without writing a report can never
+// disagree with the run's reports.
 #ifndef Q7R_EVALUATION_EVALUATION_H_
 #define Q7R_EVALUATION_EVALUATION_H_
 
 #include <memory>
-#include <optional>
 #include <string_view>
 
 #include "model/competition_data.h"
@@ -21,49 +21,79 @@
 
 namespace q7r {
 
+// What the evaluation reads with: the input file, the failure status and
+// the keyboard of the program.
+struct EvaluationTools {
+  IoStatus& status;
+  InputTextFile& input;
+  Keyboard& keyboard;
+};
+
+// The judging mode and the round count from the command line: the mode is
+// exactly one character (B, F, G in either case, anything else counts
+// neither judging), the round count one character whose code minus that of
+// "0" is limited to 0..3 (any other length gives 0). False when the mode is
+// not exactly one character: the run then only shows its usage.
+bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings);
+
+// The run's time, read once at its start; every report shows it.
+void ReadRunClock(Clock& clock, RunClock& runClock);
+
+// Reads koeff.dat into data.coefficients and sets the coefficients of a
+// judging that data.settings does not count to 0. False when it could not
+// be read: the run then ends without a report.
+bool ReadCoefficients(const EvaluationTools& tools, CompetitionData& data);
+
 enum class WalkEnd {
   kMissingFile,  // the next participant file does not exist (or cannot be opened)
   kFaultyFile,   // a participant file was faulty: the run would be incomplete
   kFileLimit,    // all 99 participant files were read
 };
 
-// What a program does at the steps of the evaluation. Each step sees the
-// competition data as the evaluation left it; in the walk over the
-// participant files, data.dataFileName is the file being read.
-class EvaluationObserver {
+// The walk over the participant files TEILN_01.dat, TEILN_02.dat, ... in
+// number order without gaps, one step at a time, so that a program does
+// its own work between the steps:
+//
+//   ParticipantWalk walk(tools, data);
+//   while (walk.OpenNext()) {            // the file is open
+//     if (!walk.ReadAndScore()) break;   // faulty: the walk ends
+//     walk.ReadInfo();                   // what the sheet shows is in data
+//   }
+//   walk.PlaceParticipants();
+//
+// data.participantCount is always the number of files read without fault.
+class ParticipantWalk {
  public:
-  virtual ~EvaluationObserver() = default;
-  // The clock is read, which happens first; the coefficient file is next.
-  virtual void Started(const CompetitionData& /*data*/) {}
-  // The participant file is open and is about to be read.
-  virtual void FileOpened(const CompetitionData& /*data*/) {}
-  // The participant file was faulty, or a score too large to be stored: the
-  // walk ends.
-  virtual void FileFaulty(const CompetitionData& /*data*/) {}
-  // Participant n is read and scored; the info file is not yet read anew.
-  virtual void ParticipantScored(const CompetitionData& /*data*/, int /*n*/) {}
-  // The info file is read anew: data holds what participant n's score sheet
-  // shows (the marks, the labels, the info).
-  virtual void SheetDue(const CompetitionData& /*data*/, int /*n*/) {}
-};
+  ParticipantWalk(const EvaluationTools& tools, CompetitionData& data)
+      : tools_(tools), data_(data) {}
 
-// What the evaluation reads with: the clock, and the input file, the
-// failure status and the keyboard of the program.
-struct EvaluationTools {
-  Clock& clock;
-  IoStatus& status;
-  InputTextFile& input;
-  Keyboard& keyboard;
-};
+  // Opens the next participant file. False when the walk ends here: the
+  // file is missing or cannot be opened (a failure left pending by the
+  // previous score sheet counts so too), or all 99 files were read.
+  bool OpenNext();
+  // Reads the open file into participant number() and the current marks
+  // and labels, closes it and works out the three scores. False when the
+  // file is faulty or a score is too large to be stored: the walk ends.
+  bool ReadAndScore();
+  // Reads the info file anew: the sheet of this participant and the lists
+  // show what its last reading gave.
+  void ReadInfo();
+  // Places the participants read without fault, once the walk has ended.
+  void PlaceParticipants();
 
-// Reads the clock, the coefficient file (the coefficients of a judging that
-// data.settings does not count set to 0) and the participant files into
-// data, scores them and places the participants read without fault, telling
-// the observer of each step. Nothing when the coefficient file could not be
-// read: nothing after it was done. Otherwise how the walk ended;
-// data.dataFileName is then the file that ended it, unless the file limit.
-std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
-                                EvaluationObserver& observer);
+  // The participant being read, and the name of its file: after the walk,
+  // the file that ended it (missing or faulty).
+  int number() const { return number_; }
+  std::string_view fileName() const { return fileName_.view(); }
+  WalkEnd end() const { return end_; }
+
+ private:
+  const EvaluationTools& tools_;
+  CompetitionData& data_;
+  int number_ = 0;
+  ShortText fileName_;
+  WalkEnd end_ = WalkEnd::kMissingFile;
+};
 
 struct Evaluation {
   // False when the coefficient file could not be read: nothing else was
@@ -78,13 +108,6 @@ struct Evaluation {
   // coefficient file when it could not be read; empty after the file limit.
   ShortText stopFileName;
 };
-
-// The judging mode and the round count from the command line: the mode is
-// exactly one character (B, F, G in either case, anything else counts
-// neither judging), the round count one character whose code minus that of
-// "0" is limited to 0..3 (any other length gives 0). False when the mode is
-// not exactly one character: the run then only shows its usage.
-bool TakeRunSettings(std::string_view mode, std::string_view rounds, RunSettings& settings);
 
 // Reads and scores the competition in the files, keeping every
 // participant's marks, without console text and without anybody at the

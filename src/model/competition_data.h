@@ -103,8 +103,6 @@ struct CompetitionData {
   ItemLabels labels;
   CompetitionInfo info;
   RunClock clock;
-  ShortText dataFileName;
-  ShortText sheetFileName;
 };
 
 }  // namespace q7r

@@ -92,9 +92,10 @@ void WriteFlightTable(TextWriter& file, const CompetitionData& data,
 
 }  // namespace
 
-void WriteScoreSheet(OutputTextFile& file, const CompetitionData& data, int p) {
+void WriteScoreSheet(OutputTextFile& file, const CompetitionData& data, int p,
+                     std::string_view sheetFileName) {
   const ParticipantEntry& entry = data.participants[p];
-  file.CreateForWriting(data.sheetFileName.view());
+  file.CreateForWriting(sheetFileName);
   ReportHeader(file, data.info, data.clock, true);
   WriteParticipantData(file, entry);
   WriteBuildTable(file, data, entry);

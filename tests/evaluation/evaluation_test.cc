@@ -90,10 +90,9 @@ void Compare(const std::map<std::string, std::string>& files, const std::string&
   CompetitionData& data = out.evaluation->data;
   if (!out.evaluation->coefficientsRead) return;
   for (int n = 1; n <= data.participantCount; ++n) {
-    data.sheetFileName.Assign("TEILN_0" + std::to_string(n) + ".out");
     data.marks = out.evaluation->marks[n].marks;
     data.labels = out.evaluation->marks[n].labels;
-    WriteScoreSheet(file, data, n);
+    WriteScoreSheet(file, data, n, "TEILN_0" + std::to_string(n) + ".out");
   }
   WriteResultsList(file, data, data.participantCount);
   for (const auto& [name, content] : reports.files) {

@@ -26,7 +26,6 @@ using q7r::testing::Lines;
 class ScoreSheetTest : public ::testing::Test {
  protected:
   ScoreSheetTest() {
-    data.sheetFileName.Assign("TEILN_04.out");
     data.clock = RunClock{2000, 3, 5, 14, 5, 9};
     data.info.dateLabel.Assign("Datum ");
     data.settings.roundCount = 2;
@@ -35,7 +34,7 @@ class ScoreSheetTest : public ::testing::Test {
   // Writes the sheet of participant 4 and gives the file's bytes.
   std::string Write() {
     OutputTextFile file(platform, status);
-    WriteScoreSheet(file, data, 4);
+    WriteScoreSheet(file, data, 4, "TEILN_04.out");
     return platform.files.at("TEILN_04.out");
   }
   std::string Line(int number) {
@@ -370,8 +369,7 @@ TEST_F(ScoreSheetTest, PendingFailureLeavesTheSheetEmpty) {
   // ends it leaves 103 pending for the walk to find.
   platform.FailCall(1, FakePlatform::Step::kCreate);
   OutputTextFile file(platform, status);
-  data.sheetFileName.Assign("TEILN_05.out");
-  WriteScoreSheet(file, data, 4);
+  WriteScoreSheet(file, data, 4, "TEILN_05.out");
   EXPECT_EQ(platform.files.count("TEILN_05.out"), 0U);
   EXPECT_EQ(status.TakeFailure(), io_code::kNotOpen);
 }
