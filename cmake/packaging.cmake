@@ -1,12 +1,45 @@
 # The packages, made by `make package`:
 #   Linux    a Debian package through CPack (cpack -G DEB): the programs in
-#            /usr/bin, the manual pages, and the README with the example
-#            competition in /usr/share/doc/q7r;
+#            /usr/bin, the manual pages compressed, and in /usr/share/doc/q7r
+#            the copyright file, the changelog, the README with the example
+#            competition and (with Q7R_PACKAGE_DOCS) every document as an
+#            HTML page;
 #   Windows  a zip for club scorers (target windows-zip, made by
 #            cmake/windows_zip.cmake): the programs, the example
-#            competition, a batch file to double-click, and the README and
-#            the Windows guide as text with CR LF line ends.
-# The programs and the manual pages are installed by the top-level rules.
+#            competition, a batch file to double-click, the README and the
+#            Windows guide as text with CR LF line ends, and (with
+#            Q7R_PACKAGE_DOCS) the documents as HTML pages.
+# The programs are installed by the top-level rules.
+
+# The documents as HTML pages, made with Debian's python3-markdown by
+# packaging/render_docs.py: only for the packages, so that building the
+# programs needs no Python module.
+option(Q7R_PACKAGE_DOCS "Render the documentation to HTML for the packages" OFF)
+set(Q7R_DOCUMENTS
+    README.md doc/checking.md doc/failures.md doc/export.md doc/windows.md doc/platforms.md
+    doc/performance.md doc/developing.md fuzz/README.md bench/RESULTS.md)
+set(Q7R_HTML_DIR ${CMAKE_BINARY_DIR}/html)
+if(Q7R_PACKAGE_DOCS)
+  # The interpreter that has the module: Debian's own, where another one
+  # (a virtual environment, pyenv) comes first on the PATH.
+  find_program(Q7R_DOC_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT Q7R_DOC_PYTHON)
+    find_program(Q7R_DOC_PYTHON python3 REQUIRED)
+  endif()
+  set(sources)
+  foreach(document IN LISTS Q7R_DOCUMENTS)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/${document})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${Q7R_HTML_DIR}/README.html
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${Q7R_HTML_DIR}
+    COMMAND ${Q7R_DOC_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/render_docs.py
+            ${PROJECT_SOURCE_DIR} ${Q7R_HTML_DIR} ${Q7R_DOCUMENTS}
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/packaging/render_docs.py
+    COMMENT "Rendering the documentation to HTML"
+    VERBATIM)
+  add_custom_target(documentation ALL DEPENDS ${Q7R_HTML_DIR}/README.html)
+endif()
 
 # The programs of the project that a package carries.
 set(Q7R_PACKAGED_PROGRAMS q7r)
@@ -22,6 +55,12 @@ if(WIN32)
   foreach(program IN LISTS Q7R_PACKAGED_PROGRAMS)
     list(APPEND programs $<TARGET_FILE:${program}>)
   endforeach()
+  set(html)
+  set(extra)
+  if(Q7R_PACKAGE_DOCS)
+    set(html ${Q7R_HTML_DIR})
+    set(extra documentation)
+  endif()
   add_custom_target(windows-zip
     COMMAND ${CMAKE_COMMAND}
             "-DPROGRAMS=${programs}"
@@ -30,19 +69,49 @@ if(WIN32)
             -DSTAGE=${CMAKE_BINARY_DIR}/zip-stage
             -DNAME=${Q7R_ZIP_NAME}
             -DZIP=${CMAKE_BINARY_DIR}/${Q7R_ZIP_NAME}.zip
+            -DHTML=${html}
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_zip.cmake
-    DEPENDS ${Q7R_PACKAGED_PROGRAMS}
+    DEPENDS ${Q7R_PACKAGED_PROGRAMS} ${extra}
     COMMENT "Making ${Q7R_ZIP_NAME}.zip"
     VERBATIM)
   return()
 endif()
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual pages compressed with the greatest compression and no time
+# stamp in the gzip header, as Debian's packages have them.
+find_program(Q7R_GZIP gzip REQUIRED)
+set(compressed)
+foreach(page q7r.1 q7r-check.1 q7r-export.1)
+  set(out ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND sh -c "'${Q7R_GZIP}' -9n -c '${PROJECT_SOURCE_DIR}/doc/${page}' > '${out}'"
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/${page}
+    VERBATIM)
+  list(APPEND compressed ${out})
+endforeach()
+set(changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${changelog}
+  COMMAND sh -c "'${Q7R_GZIP}' -9n -c '${PROJECT_SOURCE_DIR}/packaging/debian/changelog' > '${changelog}'"
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+  VERBATIM)
+add_custom_target(manuals ALL DEPENDS ${compressed} ${changelog})
+install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES README.md packaging/debian/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+if(Q7R_PACKAGE_DOCS)
+  install(DIRECTORY ${Q7R_HTML_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME q7r)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# Packaged as Debian packages its upstream programs: with a Debian revision
+# (1.0.0-1), the changelog of the package then being changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "Q7R-B Entwicklerteam")
 set(CPACK_PACKAGE_CONTACT "Q7R-B Entwicklerteam <q7r@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

@@ -1,6 +1,7 @@
 # Makes the Windows zip from the MinGW build; run by the target windows-zip
 # as cmake -P with PROGRAMS (the .exe files), STRIP, SOURCE_DIR, STAGE (a
-# scratch folder), NAME (the zip's top folder) and ZIP (the zip to write).
+# scratch folder), NAME (the zip's top folder), ZIP (the zip to write) and
+# HTML (the folder of the documents rendered as HTML pages, or empty).
 #
 # The programs are stripped of their symbols and debug information. The example
 # competition's files keep their bytes (code page 437, CR LF); the texts
@@ -24,15 +25,28 @@ endforeach()
 file(GLOB examples ${SOURCE_DIR}/examples/*)
 file(COPY ${examples} DESTINATION ${top}/examples)
 
-# A text file with CR LF line ends, whatever its lines end with now.
+# A text file with CR LF line ends, whatever its lines end with now; a
+# further argument is put before it as a paragraph of its own.
 function(copy_with_crlf from to)
   file(READ ${from} text)
+  if(ARGC GREATER 2)
+    set(text "${ARGV2}\n\n${text}")
+  endif()
   string(REPLACE "\r\n" "\n" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${to} "${text}")
 endfunction()
 
-copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt)
+# The documents as pages for the browser, their links between them intact;
+# README.txt says so in its first line.
+if(HTML)
+  file(COPY ${HTML}/ DESTINATION ${top}/Dokumentation)
+  copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt
+                 "Die Dokumentation als Seiten fuer den Browser: Dokumentation\\README.html")
+else()
+  copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt)
+endif()
+file(COPY ${SOURCE_DIR}/LICENSE DESTINATION ${top})
 copy_with_crlf(${SOURCE_DIR}/doc/windows.md ${top}/Windows.txt)
 copy_with_crlf(${SOURCE_DIR}/packaging/windows/auswerten.bat ${top}/auswerten.bat)
 # The same batch file beside the example competition, to try it there.

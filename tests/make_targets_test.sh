@@ -58,7 +58,7 @@ fi
 # make install: stripped programs and the manual under PREFIX.
 if run_make install PREFIX="$scratch/prefix"; then
   [ -x "$scratch/prefix/bin/q7r" ] || fail "install: no bin/q7r"
-  [ -f "$scratch/prefix/share/man/man1/q7r.1" ] || fail "install: no manual page"
+  [ -f "$scratch/prefix/share/man/man1/q7r.1.gz" ] || fail "install: no manual page"
   for program in "$scratch"/prefix/bin/*; do
     if readelf -S "$program" | grep -q -e '\.symtab' -e '\.debug_'; then
       fail "install: $program is not stripped"

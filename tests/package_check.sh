@@ -32,10 +32,39 @@ if [ -z "$deb" ]; then
   fail "no .deb in $packages"
 else
   dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb cannot unpack $deb"
-  for file in usr/bin/q7r usr/bin/q7r-check usr/bin/q7r-export usr/share/man/man1/q7r.1 usr/share/doc/q7r/README.md \
-    usr/share/doc/q7r/examples/koeff.dat usr/share/doc/q7r/examples/TEILN_12.dat; do
+  for file in usr/bin/q7r usr/bin/q7r-check usr/bin/q7r-export usr/share/man/man1/q7r.1.gz \
+    usr/share/man/man1/q7r-check.1.gz usr/share/man/man1/q7r-export.1.gz usr/share/doc/q7r/README.md \
+    usr/share/doc/q7r/copyright usr/share/doc/q7r/changelog.Debian.gz usr/share/doc/q7r/README.html \
+    usr/share/doc/q7r/doc/checking.html usr/share/doc/q7r/examples/koeff.dat \
+    usr/share/doc/q7r/examples/TEILN_12.dat; do
     [ -f "$scratch/deb/$file" ] || fail "the .deb lacks /$file"
   done
+  gzip -t "$scratch"/deb/usr/share/man/man1/*.gz "$scratch/deb/usr/share/doc/q7r/changelog.Debian.gz" ||
+    fail "the .deb's manual pages or changelog are no gzip files"
+  python3 "$source_dir/tests/doc_links_check.py" "$scratch/deb/usr/share/doc/q7r" ||
+    fail "the .deb's documentation pages have broken links"
+  # Debian's own check of the package. Tags that remain, and why:
+  # - initial-upload-closes-no-bugs (warning): the package is built for
+  #   clubs, not uploaded to Debian, so no bug of Debian's asks for it.
+  # - hardening-no-bindnow, hardening-no-fortify-functions (info): the
+  #   Release build's flags are chosen for the start-up time that the
+  #   benchmark measures; the programs read only the competition's files.
+  # - binary-has-unneeded-section .comment (info): CPack's strip keeps the
+  #   compiler's note; it costs some bytes, nothing at run time.
+  # - spelling-error-in-binary, typo-in-manual-page "Programm" (info): the
+  #   German word, in the programs' German texts.
+  # - possible-documentation-but-no-doc-base-registration (info): the pages
+  #   are read from /usr/share/doc/q7r; no desktop menu lists them.
+  # - repeated-path-segment doc (pedantic): the pages keep the folders of
+  #   the sources (README.html beside doc/), so their links stay the same.
+  if command -v lintian >/dev/null; then
+    if ! findings=$(lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb" 2>&1); then
+      echo "$findings" | grep -v 'running with root privileges'
+      fail "lintian finds errors or warnings in the .deb"
+    fi
+  else
+    fail "lintian is missing (apt-get install lintian)"
+  fi
   dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the .deb names no dependency on libc6"
   cp -r "$scratch/deb/usr/share/doc/q7r/examples" "$scratch/deb-run"
   (cd "$scratch/deb-run" && "$scratch/deb/usr/bin/q7r" g 3 >"$scratch/deb-console.txt" </dev/null) ||
@@ -50,10 +79,15 @@ if [ -z "$zip" ]; then
 else
   top=$(basename "$zip" .zip)
   (cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-  for file in q7r.exe q7r-check.exe q7r-export.exe auswerten.bat README.txt Windows.txt examples/koeff.dat \
-    examples/TEILN_12.dat examples/auswerten.bat; do
+  for file in q7r.exe q7r-check.exe q7r-export.exe auswerten.bat README.txt Windows.txt LICENSE \
+    Dokumentation/README.html Dokumentation/doc/windows.html examples/koeff.dat examples/TEILN_12.dat \
+    examples/auswerten.bat; do
     [ -f "$scratch/$top/$file" ] || fail "the zip lacks $top/$file"
   done
+  python3 "$source_dir/tests/doc_links_check.py" "$scratch/$top/Dokumentation" ||
+    fail "the zip's documentation pages have broken links"
+  head -n 1 "$scratch/$top/README.txt" | grep -q 'Dokumentation\\README.html' ||
+    fail "the zip's README.txt does not point to the documentation pages"
   for text in README.txt Windows.txt auswerten.bat; do
     [ "$(tr -cd '\n' <"$scratch/$top/$text" | wc -c)" = "$(grep -c $'\r$' "$scratch/$top/$text")" ] ||
       fail "$text in the zip has a line without CR LF"
