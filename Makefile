@@ -42,8 +42,11 @@ FORCE:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
+# A test that skips (a browser or another tool missing) is named after the
+# run with its reason, so that "100% tests passed" cannot hide it.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit ctest-results.xml
+	@if command -v python3 >/dev/null; then python3 tests/report_skips.py $(BUILD)/ctest-results.xml; fi
 
 $(DEMO_BUILD)/CMakeCache.txt: FORCE
 	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release)
