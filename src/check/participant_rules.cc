@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/legacy_text.h"
+#include "numeric/number_token.h"
 #include "textio/text_input.h"
 
 namespace q7r {
@@ -98,6 +99,9 @@ void ParticipantRules::Label(ItemTable table, int item, std::uint64_t labelStart
   Reached(labelEnd);
   LabelsOf(table)[static_cast<std::size_t>(item)] = std::string(label);
   labelStart_ = labelStart;
+  rowStarts_[Index(table)][static_cast<std::size_t>(item)] = labelStart;
+  colons_[Index(table)][static_cast<std::size_t>(item)] = labelEnd;
+  if (end == SearchEnd::kFound) rowsFound_[Index(table)] = item;
   if (stopped()) return;
   if (end == SearchEnd::kFailure) {
     Add(labelStart, Severity::kError, RowName(table, item, label) + ": Lesefehler", Then::kStop);
@@ -159,7 +163,8 @@ void ParticipantRules::HeaderNumber(const NumberRead& read) {
 void ParticipantRules::Mark(const NumberRead& read) {
   const ItemTable table =
       read.place.kind == ValuePlace::Kind::kBuildMark ? ItemTable::kBuild : ItemTable::kFlight;
-  const std::string& label = LabelsOf(table)[static_cast<std::size_t>(read.place.item)];
+  const auto item = static_cast<std::size_t>(read.place.item);
+  const std::string& label = LabelsOf(table)[item];
   std::string what = "Wertung von Punktrichter " + std::to_string(read.place.judge);
   if (table == ItemTable::kFlight)
     what += " im " + std::to_string(read.place.round) + ". Durchgang";
@@ -173,13 +178,49 @@ void ParticipantRules::Mark(const NumberRead& read) {
       hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
              std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
     }
+    // A row whose label is not the one the other files have there, such as
+    // a remark after a table that lacks a row: name the row left out.
+    const RowLabels& reference = references_.Of(table).labels;
+    if (!reference.empty() && Trimmed(label) != reference[item - 1]) {
+      const std::string missing = MissingRow(table, read.place.item);
+      if (!missing.empty()) hint += missing + ", die Wertungen verrutschen";
+    }
   }
   if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
+  MarkFromLaterLine(read, what, table);
   const Extended value = read.score.Load();
   if (value < Extended(0) || value > Extended(10)) {
     Add(read.token.offset, Severity::kWarning,
         what + " liegt außerhalb von 0 bis 10: " + Quoted(read.token.text));
   }
+}
+
+void ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::string& what,
+                                         ItemTable table) {
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t colon = colons_[Index(table)][static_cast<std::size_t>(read.place.item)];
+  const std::uint64_t at = read.token.offset;
+  if (at <= colon || at > bytes.size()) return;
+  if (bytes.substr(colon, at - colon).find_first_of("\r\n") == std::string_view::npos) return;
+  // Marks may go on on the next line; a line with anything but numbers on
+  // it is another line of the file, such as a heading or the next row.
+  const std::string_view line = source_.LineAt(at);
+  bool onlyNumbers = true;
+  for (std::size_t start = line.find_first_not_of(" \t"); start != std::string_view::npos;) {
+    const std::size_t end = line.find_first_of(" \t", start);
+    const std::string_view word = line.substr(start, end - start);
+    onlyNumbers = onlyNumbers && ParseRealToken(word).has_value();
+    start = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
+  }
+  if (onlyNumbers) return;
+  // The finding stands where the mark is missing: after the last word
+  // before the line the reader took it from.
+  std::size_t end = bytes.find_last_not_of(" \t\r\n", bytes.rfind('\n', at));
+  end = end == std::string_view::npos ? colon : end + 1;
+  Add(end, Severity::kError,
+      what + " fehlt in ihrer Zeile: q7r liest dafür " + Quoted(read.token.text) + " aus Zeile " +
+          std::to_string(source_.PositionOf(at).line) + " (" + Quoted(Trimmed(line)) +
+          "), ohne Meldung");
 }
 
 // A label search that met the end of the file: the rows from item on are
@@ -204,22 +245,25 @@ void ParticipantRules::RowsMissing(ItemTable table, int item, std::uint64_t offs
 // there is one, else from labels numbered in steps of one ("Wahlfigur 1",
 // "Wahlfigur 3"). Empty when nothing can be said.
 std::string ParticipantRules::MissingRow(ItemTable table, int count) {
+  // Before the first row nothing shows which row is left out.
+  if (count == 0) return "";
   const auto& labels = LabelsOf(table);
-  if (reference_ != nullptr) {
-    const auto referenceLabel = [&](int i) {
-      return Trimmed(table == ItemTable::kBuild ? reference_->buildItemLabels[i].view()
-                                                : reference_->flightItemLabels[i].view());
+  const TableReference& reference = references_.Of(table);
+  const std::string& referenceFile = reference.file;
+  if (!reference.labels.empty()) {
+    const auto referenceLabel = [&](int i) -> std::string_view {
+      return reference.labels[static_cast<std::size_t>(i) - 1];
     };
     for (int i = 1; i <= count && i < TableRows(table); ++i) {
       const std::string_view label = Trimmed(labels[static_cast<std::size_t>(i)]);
       if (label == referenceLabel(i)) continue;
       if (label != referenceLabel(i + 1)) return "";
       return "; es fehlt wohl Zeile " + std::to_string(i) + " (" + Quoted(referenceLabel(i)) +
-             " wie in " + referenceFile_ + ")";
+             " wie in " + referenceFile + ")";
     }
     if (count < TableRows(table)) {
       return "; es fehlt wohl Zeile " + std::to_string(count + 1) + " (" +
-             Quoted(referenceLabel(count + 1)) + " wie in " + referenceFile_ + ")";
+             Quoted(referenceLabel(count + 1)) + " wie in " + referenceFile + ")";
     }
   }
   for (int i = 1; i < count; ++i) {
@@ -270,4 +314,63 @@ bool ParticipantRules::DashLineAfter(std::uint64_t offset) const {
   }
   return false;
 }
+void ParticipantRules::CompareTableRows() {
+  for (const ItemTable table : {ItemTable::kBuild, ItemTable::kFlight}) {
+    const TableReference& reference = references_.Of(table);
+    if (reference.labels.empty() || rowsFound_[Index(table)] < TableRows(table)) continue;
+    RowLabels labels;
+    bool spanned = false;
+    for (int item = 1; item <= TableRows(table); ++item) {
+      labels.emplace_back(Trimmed(LabelsOf(table)[static_cast<std::size_t>(item)]));
+      spanned = spanned || labels.back().find_first_of("\r\n") != std::string::npos;
+    }
+    // A label over line ends has its own finding.
+    if (spanned) continue;
+    const RowDifference difference = CompareRows(labels, reference.labels);
+    if (difference.slip == RowSlip::kNone) continue;
+    const auto row = static_cast<std::size_t>(difference.row);
+    const std::string name = std::string(TableName(table)) + ", Zeile " + std::to_string(row);
+    const std::string there =
+        " in " + reference.file + " steht hier " + Quoted(reference.labels[row - 1]);
+    const std::string last = Quoted(reference.labels.back());
+    const std::string slide =
+        ": die Wertungen ab hier bekommen die Koeffizienten der Zeile danach, und q7r liest " +
+        last + " (Zeile " + std::to_string(TableRows(table)) + ") nicht";
+    const std::uint64_t at = rowStarts_[Index(table)][row];
+    switch (difference.slip) {
+      case RowSlip::kSwapped:
+        Add(at, Severity::kError,
+            name + " und " + std::to_string(row + 1) + " sind vertauscht (" +
+                Quoted(labels[row - 1]) + " vor " + Quoted(labels[row]) + ", in " + reference.file +
+                " umgekehrt): q7r wertet jede Zeile mit dem Koeffizienten ihrer Stelle, so bekommt "
+                "jede der beiden den der anderen");
+        break;
+      case RowSlip::kRepeated:
+        Add(at, Severity::kError,
+            name + ": " + Quoted(labels[row - 1]) + " steht schon in Zeile " +
+                std::to_string(difference.other) + "," + there + slide);
+        break;
+      case RowSlip::kExtra:
+        Add(at, Severity::kError,
+            name + ": " + Quoted(labels[row - 1]) + " gibt es in " + reference.file +
+                " nicht (dort steht hier " + Quoted(reference.labels[row - 1]) +
+                "), eine Zeile zu viel" + slide);
+        break;
+      case RowSlip::kMissing:
+        Add(at, Severity::kError,
+            name + ": es fehlt " + Quoted(reference.labels[row - 1]) + " (Zeile " +
+                std::to_string(row) + " wie in " + reference.file +
+                "): die Wertungen ab hier bekommen die Koeffizienten der Zeile davor, und q7r "
+                "liest als Zeile " +
+                std::to_string(TableRows(table)) + " " + Quoted(labels.back()));
+        break;
+      default:
+        Add(at, Severity::kWarning,
+            name + " heißt " + Quoted(labels[row - 1]) + "," + there +
+                ": q7r wertet sie mit dem Koeffizienten von " + Quoted(reference.labels[row - 1]));
+        break;
+    }
+  }
+}
+
 }  // namespace q7r

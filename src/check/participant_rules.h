@@ -12,11 +12,21 @@
 #include <utility>
 
 #include "check/file_rules.h"
+#include "check/table_rows.h"
 #include "model/competition_data.h"
 
 namespace q7r {
 
 // What the checker keeps of a participant file for the checks across files.
+// The labels the competition's files agree on, by table.
+struct RowReferences {
+  TableReference build;
+  TableReference flight;
+  const TableReference& Of(ItemTable table) const {
+    return table == ItemTable::kBuild ? build : flight;
+  }
+};
+
 struct ParticipantSummary {
   int number = 0;
   std::string file;
@@ -30,15 +40,16 @@ struct ParticipantSummary {
 
 class ParticipantRules : public FileRules {
  public:
-  // reference: the labels of an earlier file read without fault, if any.
+  // references: the labels the competition's files agree on.
   ParticipantRules(const SourceFile& source, CheckReport& report, ParticipantSummary& summary,
-                   const ItemLabels* reference, std::string referenceFile)
-      : FileRules(source, report),
-        summary_(summary),
-        reference_(reference),
-        referenceFile_(std::move(referenceFile)) {
+                   const RowReferences& references)
+      : FileRules(source, report), summary_(summary), references_(references) {
     runSays_ = "; q7r meldet \"Dateien fehlerhaft\"";
   }
+
+  // After the file is read: the rows of each table read in full against
+  // the labels the other files agree on.
+  void CompareTableRows();
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override;
   void TextField(HeaderField field, std::uint64_t colonOffset, std::string_view value) override;
@@ -57,6 +68,10 @@ class ParticipantRules : public FileRules {
 
   void HeaderNumber(const NumberRead& read);
   void Mark(const NumberRead& read);
+  // A valid mark that the reader took from a later line than its row's, a
+  // line that holds more than marks.
+  void MarkFromLaterLine(const NumberRead& read, const std::string& what, ItemTable table);
+  static std::size_t Index(ItemTable table) { return table == ItemTable::kBuild ? 0 : 1; }
   // A label search that met the end of the file: the rows from item on are
   // missing.
   void RowsMissing(ItemTable table, int item, std::uint64_t offset);
@@ -70,12 +85,16 @@ class ParticipantRules : public FileRules {
 
   ParticipantSummary& summary_;
   std::optional<std::uint64_t> buildSeparator_;
-  const ItemLabels* reference_;
-  std::string referenceFile_;
+  const RowReferences& references_;
   // The labels read so far, by table and item.
   std::array<std::array<std::string, kFlightItems + 1>, 2> labels_;
   bool utf8Label_[2] = {false, false};
   std::uint64_t labelStart_ = 0;
+  // Where the row's line starts and where its label's colon stands, by
+  // table and item; the rows whose label was found, by table.
+  std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> rowStarts_{};
+  std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> colons_{};
+  std::array<int, 2> rowsFound_{};
 };
 
 }  // namespace q7r

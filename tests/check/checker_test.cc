@@ -147,8 +147,8 @@ TEST(CheckerTest, Errors) {
       {"a flight row deleted",
        Line("TEILN_01.dat", 27, ""),
        {{"TEILN_01.dat:33:1: Fehler: ",
-         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl die Zeile "
-         "zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; q7r wartet hier auf einen Tastendruck und "
+         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl Zeile 7 "
+         "(\"Flugfigur 7\" wie in TEILN_02.dat); q7r wartet hier auf einen Tastendruck und "
          "wertet danach die fehlenden Flugfiguren mit 0"}}},
       {"a build row deleted, named from the file before",
        Line("TEILN_02.dat", 11, ""),
@@ -302,6 +302,118 @@ TEST(CheckerTest, Warnings) {
        {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
   };
   for (const Case& test : cases) ExpectFindings(test);
+}
+
+// The small competition with a third pilot, so that most files agree.
+Files ThreePilots() {
+  Files files = SmallCompetition();
+  files["TEILN_03.dat"] = CrLfLines(ExampleParticipantLines("Pilot Drei", 3, 45));
+  return files;
+}
+
+Edit Insert(const std::string& file, int number, const std::string& text) {
+  return [=](Files& files) {
+    std::string& content = files.at(file);
+    std::size_t at = 0;
+    for (int line = 1; line < number; ++line) at = content.find("\r\n", at) + 2;
+    content.insert(at, text + "\r\n");
+  };
+}
+
+struct ExactCase {
+  const char* what;
+  Edit edit;
+  std::vector<std::string> lines;  // every finding, in order
+};
+
+void ExpectExactly(const Files& start, const std::vector<ExactCase>& cases) {
+  for (const ExactCase& test : cases) {
+    Files files = start;
+    test.edit(files);
+    EXPECT_EQ(Joined(Check(files).lines), Joined(test.lines)) << test.what;
+  }
+}
+
+// Rows that are not the competition's: q7r takes the marks by the row's
+// place, so they get another row's coefficient.
+TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
+  const std::string flight1 = "Flugfigur 1:    7 7 8   8 7 7   6 7 7";
+  ExpectExactly(
+      ThreePilots(),
+      {
+          {"a build row twice, in the first file",
+           Insert("TEILN_01.dat", 11, "Baupunkt 3: 7 7 7"),
+           {"TEILN_01.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Baupunkt 3\" steht schon in Zeile "
+            "3, in TEILN_02.dat steht hier \"Baupunkt 4\": die Wertungen ab hier bekommen die "
+            "Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) nicht"}},
+          {"a flight row twice",
+           Insert("TEILN_02.dat", 22, flight1),
+           {"TEILN_02.dat:22:1: Fehler: Flugbewertung, Zeile 2: \"Flugfigur 1\" steht schon in "
+            "Zeile 1, in TEILN_01.dat steht hier \"Flugfigur 2\": die Wertungen ab hier bekommen "
+            "die Koeffizienten der Zeile danach, und q7r liest \"Flugfigur 13\" (Zeile 13) nicht"}},
+          {"two rows swapped",
+           [](Files& files) {
+             Line("TEILN_02.dat", 10, "Baupunkt 3: 7 7 7")(files);
+             Line("TEILN_02.dat", 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {"TEILN_02.dat:10:1: Fehler: Baubewertung, Zeile 2 und 3 sind vertauscht (\"Baupunkt "
+            "3\" vor \"Baupunkt 2\", in TEILN_01.dat umgekehrt): q7r wertet jede Zeile mit dem "
+            "Koeffizienten ihrer Stelle, so bekommt jede der beiden den der anderen"}},
+          {"an extra row",
+           Insert("TEILN_03.dat", 12, "Rumpf: 7 7 7"),
+           {"TEILN_03.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Rumpf\" gibt es in TEILN_01.dat "
+            "nicht (dort steht hier \"Baupunkt 4\"), eine Zeile zu viel: die Wertungen ab hier "
+            "bekommen die Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) "
+            "nicht"}},
+          {"another label",
+           Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"),
+           {"TEILN_02.dat:13:1: Warnung: Baubewertung, Zeile 5 heißt \"Rumpf\", in TEILN_01.dat "
+            "steht hier \"Baupunkt 5\": q7r wertet sie mit dem Koeffizienten von \"Baupunkt 5\""}},
+          {"a flight row deleted before a remark",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung: Punktrichter 3 fehlte\r\n";
+           },
+           {"TEILN_02.dat:33:12: Fehler: Wertung von Punktrichter 1 im 1. Durchgang "
+            "(Flugbewertung, Zeile 13, Bemerkung) ist keine Zahl: \"Punktrichter\"; es fehlt wohl "
+            "Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die Wertungen verrutschen; q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+          {"the same odd rows in every file",
+           [](Files& files) {
+             for (const char* name : {"TEILN_01.dat", "TEILN_02.dat", "TEILN_03.dat"})
+               Line(name, 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {}},
+      });
+  // Two files that differ: neither can be told to be the odd one.
+  ExpectExactly(SmallCompetition(),
+                {{"two files, two labels", Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"), {}},
+                 {"a flight row deleted, named from the numbers",
+                  [](Files& files) {
+                    Line("TEILN_01.dat", 27, "")(files);
+                    files.erase("TEILN_02.dat");
+                  },
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; "
+                   "q7r wartet hier auf einen Tastendruck und wertet danach die fehlenden "
+                   "Flugfiguren mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, "
+                   "und q7r meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerRowsTest, AMarkReadFromALaterLine) {
+  ExpectExactly(ThreePilots(),
+                {
+                    {"the last build row without judge 3",
+                     Line("TEILN_01.dat", 16, "Baupunkt 8: 7 7.5"),
+                     {"TEILN_01.dat:16:18: Fehler: Wertung von Punktrichter 3 (Baubewertung, Zeile "
+                      "8, Baupunkt 8) fehlt in ihrer Zeile: q7r liest dafür \"2.\" aus Zeile 18 "
+                      "(\"2. Flugbewertung\"), ohne Meldung"}},
+                    {"marks going on on the next line",
+                     [](Files& files) {
+                       Line("TEILN_01.dat", 21, "Flugfigur 1:    7 7 8   8 7 7\r\n   6 7 7")(files);
+                     },
+                     {}},
+                });
 }
 
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
