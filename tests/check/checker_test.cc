@@ -416,6 +416,30 @@ TEST(CheckerRowsTest, AMarkReadFromALaterLine) {
                 });
 }
 
+// koeff.dat groups with more numbers than they hold: the reader takes the
+// first ones and passes over the rest of the line.
+TEST(CheckerCoefficientsTest, GroupsWithANumberTooMany) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a 9th build coefficient",
+           Line("koeff.dat", 2, "10 10 10 10 10 10 10 10 10"),
+           {"koeff.dat:2:25: Fehler: die Baukoeffizienten haben 9 Zahlen statt 8: q7r liest die "
+            "ersten 8 und übergeht \"10\"; steht eine Zahl zu viel in der Mitte, verrutscht jeder "
+            "Koeffizient dahinter um eine Stelle"}},
+          {"8 numbers on a flight line",
+           Line("koeff.dat", 4, "5 5 5 5 5 5 5 5"),
+           {"koeff.dat:5:11: Fehler: die Flugkoeffizienten haben 14 Zahlen statt 13 (Zeile 4: 8 "
+            "Zahlen, Zeile 5: 6 Zahlen): q7r liest die ersten 13 und übergeht \"5\"; steht eine "
+            "Zahl zu viel in der Mitte, verrutscht jeder Koeffizient dahinter um eine Stelle"}},
+          {"an empty first line",
+           [](Files& files) { files["koeff.dat"].insert(0, "\r\n"); },
+           {"koeff.dat:2:1: Fehler: Baukoeffizient 1 ist keine Zahl: \"Baukoeffizienten\" (die "
+            "erste Zeile ist leer: q7r überspringt nur sie und liest die Überschrift als Zahl); "
+            "q7r meldet \"Koeffizientendatei existiert nicht !\""}},
+      });
+}
+
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
   FakePlatform platform;
   platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
