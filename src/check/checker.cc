@@ -51,9 +51,10 @@ class Checker {
     CheckCoefficients();
     FindRowReferences();
     const int walked = CheckParticipants();
-    CheckAcrossParticipants(participants_, walked, report_);
+    CheckAcrossParticipants(participants_, walked, present_, report_);
     CheckInfo();
     CheckOldSheets(reading_, walked, report_);
+    CheckFolderNames(reading_, report_);
     return std::move(report_);
   }
 
@@ -110,6 +111,7 @@ class Checker {
         gap = true;
         continue;
       }
+      ++present_;
       const Loaded loaded = Load(name);
       if (loaded.code != 0) {
         report_.findings.push_back(loaded.source.Whole(
@@ -223,6 +225,7 @@ class Checker {
   CheckReport report_;
   CoefficientSet coefficients_;
   std::vector<ParticipantSummary> participants_;
+  int present_ = 0;  // participant files found, behind a gap too
   // The labels most participant files share: they show which row another
   // file lacks, repeats or swaps.
   RowReferences references_;

@@ -90,6 +90,10 @@ class Platform {
   // background) it returns at once: that counts as a key pressed then. The
   // hint line goes to the error stream while a person is waited for.
   virtual void WaitForKey(std::string_view hint) = 0;
+
+  // The names of the entries in the working directory, "." and ".." left
+  // out, in byte order: 0, or the failure's code (the names are then empty).
+  virtual int ListFolder(std::vector<std::string>* names) = 0;
 };
 
 }  // namespace q7r

@@ -440,6 +440,71 @@ TEST(CheckerCoefficientsTest, GroupsWithANumberTooMany) {
       });
 }
 
+// The participant file TEILN_02.dat under another name.
+Edit Renamed(const std::string& name) {
+  return [=](Files& files) {
+    files[name] = files.at("TEILN_02.dat");
+    files.erase("TEILN_02.dat");
+  };
+}
+
+// Names that q7r never reads, though they are almost an input file's.
+TEST(CheckerNamesTest, NamesAlmostThoseOfAnInputFile) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"one digit",
+                     Renamed("TEILN_2.dat"),
+                     {"TEILN_2.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a hidden .txt",
+                     Renamed("TEILN_02.dat.txt"),
+                     {"TEILN_02.dat.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um (der Editor hat .txt angehängt, "
+                      "und Windows blendet die Endung aus)"}},
+                    {"a dash",
+                     Renamed("TEILN-02.dat"),
+                     {"TEILN-02.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a blank",
+                     Renamed("TEILN_02 .dat"),
+                     {"TEILN_02 .dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"another ending",
+                     Renamed("TEILN_02.txt"),
+                     {"TEILN_02.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"koeff.dat saved as text beside it",
+                     Set("koeff.txt", "alt"),
+                     {"koeff.txt: Warnung: heißt fast wie koeff.dat, aber q7r liest nur koeff.dat "
+                      "und nicht diese Datei"}},
+                    {"the info file with a dash",
+                     [](Files& files) {
+                       files["q7r-info.txt"] = files.at("q7r_info.txt");
+                       files.erase("q7r_info.txt");
+                     },
+                     {"q7r-info.txt: Warnung: heißt fast wie q7r_info.txt, aber q7r liest sie "
+                      "nicht: benennen Sie sie in q7r_info.txt um"}},
+                    {"two names differing in case",
+                     [](Files& files) {
+                       files["TEILN_01.DAT"] = files.at("TEILN_01.dat");
+                       files["teiln_01.dat"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {"teiln_01.dat: Warnung: heißt bis auf Groß- und Kleinschreibung wie "
+                      "TEILN_01.DAT: q7r liest nur TEILN_01.DAT und nicht diese Datei"}},
+                    {"names of the run's and the fixer's own files",
+                     [](Files& files) {
+                       for (const char* name : {"TEILN_01.out", "TEILN_02.out", "TEILN_01.dat.bak",
+                                                "koeff.dat.bak", "Ergebnis.txt", "TN_Liste.txt"})
+                         files[name] = "x";
+                       // The run finds the participant file in any letter case.
+                       files["teiln_01.DAT"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {}},
+                });
+}
+
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
   FakePlatform platform;
   platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
