@@ -52,6 +52,7 @@ class Checker {
     FindRowReferences();
     const int walked = CheckParticipants();
     CheckAcrossParticipants(participants_, walked, present_, report_);
+    CheckMarkSteps(participants_, report_);
     CheckInfo();
     CheckOldSheets(reading_, walked, report_);
     CheckFolderNames(reading_, report_);

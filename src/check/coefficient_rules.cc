@@ -51,6 +51,7 @@ void CoefficientRules::Number(const NumberRead& read) {
   }
   if (read.place.item == 1) groupStart_ = read.token.offset;
   if (!Explain(read, what, false, ", ebenso jede weitere Zahl dahinter", hint)) return;
+  CutAtEnd(read, what);
   if (read.place.kind == ValuePlace::Kind::kBuildCoefficient && read.place.item == kBuildItems) {
     GroupEnd(read, "Baukoeffizienten", kBuildItems);
   } else if (read.place.kind == ValuePlace::Kind::kFlightCoefficient &&

@@ -51,6 +51,25 @@ void CheckAcrossParticipants(const std::vector<ParticipantSummary>& participants
   }
 }
 
+void CheckMarkSteps(const std::vector<ParticipantSummary>& participants, CheckReport& report) {
+  int marks = 0;
+  std::size_t odd = 0;
+  for (const ParticipantSummary& p : participants) {
+    marks += p.marks;
+    odd += p.oddMarks.size();
+  }
+  // A competition judged in tenths has many such marks: they are meant.
+  if (odd == 0 || odd * 20 > static_cast<std::size_t>(marks)) return;
+  for (const ParticipantSummary& p : participants) {
+    for (const ParticipantSummary::OddMark& mark : p.oddMarks) {
+      AddWarning(report, p.file, mark.at,
+                 mark.text +
+                     " ist weder ein ganzer noch ein halber Punkt, wie fast alle anderen "
+                     "Wertungen des Wettbewerbs: ein Tippfehler?");
+    }
+  }
+}
+
 namespace {
 
 char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }

@@ -18,6 +18,10 @@ namespace q7r {
 void CheckAcrossParticipants(const std::vector<ParticipantSummary>& participants, int walked,
                              int present, CheckReport& report);
 
+// Marks that are no whole or half point, where nearly all others of the
+// competition are: a slip such as 7.3 for 7.5, or 6.25 from a spreadsheet.
+void CheckMarkSteps(const std::vector<ParticipantSummary>& participants, CheckReport& report);
+
 // The names in the folder: two that differ only in letter case where q7r
 // reads one, and names that are almost those of an input file (TEILN_5.dat,
 // TEILN_05.dat.txt, "koeff .dat"), which q7r never reads.

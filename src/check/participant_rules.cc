@@ -187,21 +187,33 @@ void ParticipantRules::Mark(const NumberRead& read) {
     }
   }
   if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
-  MarkFromLaterLine(read, what, table);
+  // A mark from another line has its form from there: nothing more to say.
+  if (!MarkFromLaterLine(read, what, table)) {
+    MarkForm(read, what);
+  } else {
+    ++summary_.marks;
+  }
   const Extended value = read.score.Load();
+  if (table == ItemTable::kBuild) {
+    const auto judge = static_cast<std::size_t>(read.place.judge);
+    if (read.place.item == 1) firstBuildMarks_[judge] = read.token.offset;
+    buildZeros_[judge] = buildZeros_[judge] && value == Extended(0);
+    buildSums_[judge] = buildSums_[judge] + value;
+    if (read.place.item == kBuildItems && read.place.judge == kJudges) AbsentJudge();
+  }
   if (value < Extended(0) || value > Extended(10)) {
     Add(read.token.offset, Severity::kWarning,
         what + " liegt außerhalb von 0 bis 10: " + Quoted(read.token.text));
   }
 }
 
-void ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::string& what,
+bool ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::string& what,
                                          ItemTable table) {
   const std::string_view bytes = source_.bytes();
   const std::uint64_t colon = colons_[Index(table)][static_cast<std::size_t>(read.place.item)];
   const std::uint64_t at = read.token.offset;
-  if (at <= colon || at > bytes.size()) return;
-  if (bytes.substr(colon, at - colon).find_first_of("\r\n") == std::string_view::npos) return;
+  if (at <= colon || at > bytes.size()) return false;
+  if (bytes.substr(colon, at - colon).find_first_of("\r\n") == std::string_view::npos) return false;
   // Marks may go on on the next line; a line with anything but numbers on
   // it is another line of the file, such as a heading or the next row.
   const std::string_view line = source_.LineAt(at);
@@ -212,7 +224,7 @@ void ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::stri
     onlyNumbers = onlyNumbers && ParseRealToken(word).has_value();
     start = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
   }
-  if (onlyNumbers) return;
+  if (onlyNumbers) return false;
   // The finding stands where the mark is missing: after the last word
   // before the line the reader took it from.
   std::size_t end = bytes.find_last_not_of(" \t\r\n", bytes.rfind('\n', at));
@@ -221,6 +233,7 @@ void ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::stri
       what + " fehlt in ihrer Zeile: q7r liest dafür " + Quoted(read.token.text) + " aus Zeile " +
           std::to_string(source_.PositionOf(at).line) + " (" + Quoted(Trimmed(line)) +
           "), ohne Meldung");
+  return true;
 }
 
 // A label search that met the end of the file: the rows from item on are
@@ -314,6 +327,52 @@ bool ParticipantRules::DashLineAfter(std::uint64_t offset) const {
   }
   return false;
 }
+void ParticipantRules::MarkForm(const NumberRead& read, const std::string& what) {
+  ++summary_.marks;
+  std::string_view token = read.token.text;
+  if (CutAtEnd(read, what)) return;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
+  if (token.find_first_not_of("0123456789.") != std::string_view::npos) return;
+  if (token.size() > 1 && token[0] == '0' && token[1] != '.') {
+    const std::size_t digits = token.find_first_not_of('0');
+    std::string value(digits == std::string_view::npos ? "0" : token.substr(digits));
+    if (value[0] == '.') value.insert(0, "0");
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(read.token.text) +
+            " beginnt mit einer 0, wie eine Tabellenkalkulation Zahlen schreibt: q7r liest " +
+            value + "; gemeint war wohl eine andere Zahl");
+    return;
+  }
+  if (token.back() == '.') {
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(read.token.text) + " endet mit einem Punkt: q7r liest " +
+            std::string(token.substr(0, token.size() - 1)) + "; fehlt die Ziffer dahinter?");
+    return;
+  }
+  // A whole or half point: no digits after the point but a 5 and zeros.
+  const std::size_t point = token.find('.');
+  if (point == std::string_view::npos) return;
+  std::string_view fraction = token.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (fraction.empty() || fraction == "5") return;
+  summary_.oddMarks.push_back(
+      {source_.PositionOf(read.token.offset), what + " " + Quoted(read.token.text)});
+}
+
+void ParticipantRules::AbsentJudge() {
+  if (!(buildSums_[kJudges] > Extended(0))) return;
+  for (std::size_t judge = 1; judge < kJudges; ++judge) {
+    if (!buildZeros_[judge]) continue;
+    const std::string name = "Punktrichter " + std::to_string(judge);
+    Add(firstBuildMarks_[judge], Severity::kWarning,
+        name +
+            " gibt in der Baubewertung überall 0, Punktrichter 3 aber Wertungen: q7r rechnet "
+            "mit dem Baufaktor für einen fehlenden Punktrichter nur, wenn die Baunoten von "
+            "Punktrichter 3 zusammen 0 sind; so zählen die Nullen von " +
+            name + " voll mit (fehlte ein Punktrichter, gehören seine Nullen in die Spalte 3)");
+  }
+}
+
 void ParticipantRules::CompareTableRows() {
   for (const ItemTable table : {ItemTable::kBuild, ItemTable::kFlight}) {
     const TableReference& reference = references_.Of(table);

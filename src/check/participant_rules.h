@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "check/file_rules.h"
 #include "check/table_rows.h"
@@ -36,6 +37,14 @@ struct ParticipantSummary {
   SourcePosition startNumberAt;
   std::optional<std::int16_t> channel;
   SourcePosition channelAt;
+  // The marks read, and those that are no whole or half point, each with
+  // where it stands and how it is named in a finding.
+  int marks = 0;
+  struct OddMark {
+    SourcePosition at;
+    std::string text;
+  };
+  std::vector<OddMark> oddMarks;
 };
 
 class ParticipantRules : public FileRules {
@@ -69,8 +78,14 @@ class ParticipantRules : public FileRules {
   void HeaderNumber(const NumberRead& read);
   void Mark(const NumberRead& read);
   // A valid mark that the reader took from a later line than its row's, a
-  // line that holds more than marks.
-  void MarkFromLaterLine(const NumberRead& read, const std::string& what, ItemTable table);
+  // line that holds more than marks. Gives true when it is one.
+  bool MarkFromLaterLine(const NumberRead& read, const std::string& what, ItemTable table);
+  // After the build table: a judge with 0 for every item while judge 3
+  // gives marks, which the missing-judge factor does not cover.
+  void AbsentJudge();
+  // A mark in a form a spreadsheet writes: "07.05", "7.", or a step other
+  // than a half point.
+  void MarkForm(const NumberRead& read, const std::string& what);
   static std::size_t Index(ItemTable table) { return table == ItemTable::kBuild ? 0 : 1; }
   // A label search that met the end of the file: the rows from item on are
   // missing.
@@ -95,6 +110,11 @@ class ParticipantRules : public FileRules {
   std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> rowStarts_{};
   std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> colons_{};
   std::array<int, 2> rowsFound_{};
+  // The build marks by judge: whether each was 0, their sum, and where the
+  // judge's first one stands.
+  std::array<bool, kJudges + 1> buildZeros_{true, true, true, true};
+  std::array<Extended, kJudges + 1> buildSums_{};
+  std::array<std::uint64_t, kJudges + 1> firstBuildMarks_{};
 };
 
 }  // namespace q7r

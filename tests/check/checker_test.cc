@@ -505,6 +505,99 @@ TEST(CheckerNamesTest, NamesAlmostThoseOfAnInputFile) {
                 });
 }
 
+// Judge 1's build marks all 0, judge 3's not.
+Edit Judge1Absent(const std::string& file) {
+  return [=](Files& files) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 0 7.5 8")(files);
+    }
+  };
+}
+
+TEST(CheckerMarksTest, TheAbsentJudgesZerosInTheWrongColumn) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"judge 1 absent",
+                     Judge1Absent("TEILN_02.dat"),
+                     {"TEILN_02.dat:9:13: Warnung: Punktrichter 1 gibt in der Baubewertung überall "
+                      "0, Punktrichter 3 aber Wertungen: q7r rechnet mit dem Baufaktor für einen "
+                      "fehlenden Punktrichter nur, wenn die Baunoten von Punktrichter 3 zusammen 0 "
+                      "sind; so zählen die Nullen von Punktrichter 1 voll mit (fehlte ein "
+                      "Punktrichter, gehören seine Nullen in die Spalte 3)"}},
+                    {"judge 3 absent, as the factor wants it",
+                     [](Files& files) {
+                       for (int item = 1; item <= 8; ++item) {
+                         Line("TEILN_02.dat", 8 + item,
+                              "Baupunkt " + std::to_string(item) + ": 7 7.5 0")(files);
+                       }
+                     },
+                     {}},
+                });
+}
+
+// Numbers as a spreadsheet writes them, and a file cut inside its last one.
+TEST(CheckerMarksTest, NumbersOfAnOddForm) {
+  const std::string last = "Flugfigur 13:   7 7 8   8 7 7   6 7 ";
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a leading zero",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 07.05 7 7"),
+           {"TEILN_01.dat:9:13: Warnung: Wertung von Punktrichter 1 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"07.05\" beginnt mit einer 0, wie eine Tabellenkalkulation Zahlen "
+            "schreibt: q7r liest 7.05; gemeint war wohl eine andere Zahl"}},
+          {"a dot at the end",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 7. 7"),
+           {"TEILN_01.dat:9:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"7.\" endet mit einem Punkt: q7r liest 7; fehlt die Ziffer dahinter?"}},
+          {"a mark that is no half point",
+           Line("TEILN_02.dat", 10, "Baupunkt 2: 7 7.3 7"),
+           {"TEILN_02.dat:10:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 2, "
+            "Baupunkt 2) \"7.3\" ist weder ein ganzer noch ein halber Punkt, wie fast alle anderen "
+            "Wertungen des Wettbewerbs: ein Tippfehler?"}},
+          {"cut inside the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 6"}},
+          {"no line end after the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.5")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.5\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: ist die Datei abgeschnitten? q7r liest 6.5"}},
+          {"koeff.dat cut inside its flight factor",
+           [](Files& files) {
+             files["koeff.dat"].resize(files["koeff.dat"].size() - 2);
+             files["koeff.dat"] += ".";
+           },
+           {"koeff.dat:9:1: Warnung: Flugfaktor \"1.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 1"}},
+      });
+  // A competition judged in tenths means them.
+  Files tenths = SmallCompetition();
+  for (const char* file : {"TEILN_01.dat", "TEILN_02.dat"}) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 7.1 7.3 8.2")(tenths);
+    }
+  }
+  EXPECT_EQ(Joined(Check(tenths).lines), "");
+}
+
+TEST(CheckerTest, StartNumbersBehindAGapAreNotCalledOutOfRange) {
+  Files files = SmallCompetition();
+  files["TEILN_04.dat"] = CrLfLines(ExampleParticipantLines("Pilot Vier", 4, 50));
+  Line("TEILN_02.dat", 3, "Start-Nr: 3")(files);
+  EXPECT_EQ(Joined(Check(files).lines),
+            "TEILN_04.dat: Warnung: wird nie gelesen: TEILN_03.dat fehlt, und q7r hört bei der "
+            "ersten Lücke der Nummern auf\n");
+}
+
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
   FakePlatform platform;
   platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
