@@ -76,6 +76,16 @@ class ParticipantRules : public FileRules {
   }
 
   void HeaderNumber(const NumberRead& read);
+  // Whether the colon the reader took for the field's is another field's
+  // or lies behind a line of dashes: the field's line is missing or has no
+  // colon, and every field after it slides. Tells it, once.
+  bool HeaderSlid(HeaderField field, std::uint64_t colon);
+  // A line of dashes passed over unseen because an empty line stands
+  // directly above it, between searchStart and at; 0 when there is none.
+  std::uint64_t SkippedDashLine(std::uint64_t searchStart, std::uint64_t at) const;
+  // A line beginning with "=" or "_" after offset, as a line of dashes
+  // typed with another key; npos when there is none.
+  std::size_t OtherSeparatorAfter(std::uint64_t offset) const;
   void Mark(const NumberRead& read);
   // A valid mark that the reader took from a later line than its row's, a
   // line that holds more than marks. Gives true when it is one.
@@ -100,6 +110,8 @@ class ParticipantRules : public FileRules {
 
   ParticipantSummary& summary_;
   std::optional<std::uint64_t> buildSeparator_;
+  // Where the search for the next header field's colon begins.
+  std::uint64_t headerPosition_ = 0;
   const RowReferences& references_;
   // The labels read so far, by table and item.
   std::array<std::array<std::string, kFlightItems + 1>, 2> labels_;

@@ -160,7 +160,7 @@ TEST(CheckerTest, Errors) {
          "wie in TEILN_01.dat), die Wertungen verrutschen; weitere Meldungen zu dieser Datei "
          "entfallen"}}},
       {"the flight separator missing",
-       Line("TEILN_01.dat", 20, "======"),
+       Line("TEILN_01.dat", 20, "Trennlinie"),
        {{"TEILN_01.dat:8:1: Fehler: ",
          "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
          "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck"}}},
@@ -195,7 +195,7 @@ TEST(CheckerTest, Errors) {
       {"the name line ending at its colon",
        Line("TEILN_01.dat", 1, "Name:"),
        {{"TEILN_01.dat:1:6: Fehler: ",
-         "q7r nimmt die nächste Zeile als Name (\"\\r\\nVerein: MFV Musterstadt\"), und alle "
+         "q7r nimmt die nächste Zeile (\"Verein: MFV Musterstadt\") als Name, und alle "
          "folgenden Felder verrutschen; weitere Meldungen zu dieser Datei entfallen"}}},
       {"an LF alone in a participant file",
        [](Files& files) {
@@ -296,7 +296,7 @@ TEST(CheckerTest, Warnings) {
        Line("TEILN_01.dat", 10, "Baupunkt 2: 6 6 6\r\n"),
        {{"TEILN_01.dat:11:1: Warnung: ",
          "Baubewertung, Zeile 3: die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten "
-         "Zeile als eine Bezeichnung (\"\\r\\nBaupunkt 3\")"}}},
+         "Zeile als eine Bezeichnung (eine leere Zeile, dann \"Baupunkt 3\")"}}},
       {"a score sheet left from an earlier run",
        Set("TEILN_07.out", "alt"),
        {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
@@ -596,6 +596,57 @@ TEST(CheckerTest, StartNumbersBehindAGapAreNotCalledOutOfRange) {
   EXPECT_EQ(Joined(Check(files).lines),
             "TEILN_04.dat: Warnung: wird nie gelesen: TEILN_03.dat fehlt, und q7r hört bei der "
             "ersten Lücke der Nummern auf\n");
+}
+
+// Messages that named the wrong cause before.
+TEST(CheckerTest, TheCauseNotItsConsequence) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"the flight separator typed with =",
+           Line("TEILN_01.dat", 20, "======"),
+           {"TEILN_01.dat:20:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Flugbewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"the build separator typed with =",
+           Line("TEILN_01.dat", 8, "======"),
+           {"TEILN_01.dat:8:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Baubewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"an empty line right above the build separator",
+           Insert("TEILN_01.dat", 8, ""),
+           {"TEILN_01.dat:9:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"an empty line right above the flight separator",
+           Insert("TEILN_02.dat", 20, ""),
+           {"TEILN_02.dat:21:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"a header line deleted",
+           Line("TEILN_01.dat", 3, ""),
+           {"TEILN_01.dat:3:1: Fehler: das Feld Start-Nr fehlt: q7r nimmt den Doppelpunkt von "
+            "Modell in Zeile 3 als den von Start-Nr, und alle folgenden Felder verrutschen; "
+            "weitere Meldungen zu dieser Datei entfallen"}},
+          {"a semicolon for a colon",
+           Line("TEILN_01.dat", 3, "Start-Nr; 1"),
+           {"TEILN_01.dat:3:9: Fehler: nach Start-Nr steht kein Doppelpunkt (ein Semikolon statt "
+            "des Doppelpunkts): q7r nimmt den Doppelpunkt von Modell in Zeile 4 als den von "
+            "Start-Nr, und alle folgenden Felder verrutschen; weitere Meldungen zu dieser Datei "
+            "entfallen"}},
+          {"the noise line deleted",
+           Line("TEILN_02.dat", 6, ""),
+           {"TEILN_02.dat:8:1: Fehler: das Feld Geräusch fehlt: q7r nimmt den Doppelpunkt hinter "
+            "der Trennlinie in Zeile 8 als den von Geräusch, und alle folgenden Felder "
+            "verrutschen; weitere Meldungen zu dieser Datei entfallen"}},
+          {"the name line deleted",
+           Line("TEILN_02.dat", 1, ""),
+           {"TEILN_02.dat:1:1: Fehler: das Feld Name fehlt: q7r nimmt den Doppelpunkt von Verein "
+            "in Zeile 1 als den von Name, und alle folgenden Felder verrutschen; weitere Meldungen "
+            "zu dieser Datei entfallen"}},
+      });
 }
 
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
