@@ -122,7 +122,14 @@ void ParticipantRules::TextField(HeaderField field, std::uint64_t colonOffset,
         Then::kStopAndSay);
     return;
   }
-  if (value[0] == '\t') {
+  const std::size_t blanks = value.find_first_not_of(' ');
+  if (blanks != std::string_view::npos && blanks > 1) {
+    Add(after, Severity::kWarning,
+        std::to_string(blanks) + " Leerzeichen nach dem Doppelpunkt von " + name +
+            ": q7r übernimmt sie in den Text, der in den Berichten um " +
+            std::to_string(blanks - 1) + (blanks == 2 ? " Stelle" : " Stellen") +
+            " nach rechts rückt und hinten abgeschnitten wird");
+  } else if (value[0] == '\t') {
     Add(after, Severity::kWarning,
         "ein Tabulator nach dem Doppelpunkt von " + name +
             ": er steht im Bericht mit im Text und verschiebt die Spalten");
@@ -312,6 +319,7 @@ void ParticipantRules::Mark(const NumberRead& read) {
   // A mark from another line has its form from there: nothing more to say.
   if (!MarkFromLaterLine(read, what, table)) {
     MarkForm(read, what);
+    MarksBeyondTheLast(read, table);
   } else {
     ++summary_.marks;
   }
@@ -504,6 +512,32 @@ void ParticipantRules::MarkForm(const NumberRead& read, const std::string& what)
       {source_.PositionOf(read.token.offset), what + " " + Quoted(read.token.text)});
 }
 
+void ParticipantRules::MarksBeyondTheLast(const NumberRead& read, ItemTable table) {
+  const bool last =
+      read.place.judge == kJudges && (table == ItemTable::kBuild || read.place.round == kRounds);
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t after = read.token.offset + read.token.text.size();
+  if (!last || after >= bytes.size()) return;
+  // In a row that is not the competition's the marks have slid: that has
+  // its own finding.
+  const auto item = static_cast<std::size_t>(read.place.item);
+  const RowLabels& reference = references_.Of(table).labels;
+  if (!reference.empty() && Trimmed(LabelsOf(table)[item]) != reference[item - 1]) return;
+  std::string_view rest = bytes.substr(after);
+  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  const std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return;
+  const std::string_view word = rest.substr(start, rest.find_first_of(" \t", start) - start);
+  if (!ParseRealToken(word)) return;
+  // Told only for a file read without fault: where the marks slide
+  // further on, many rows have a number left over.
+  beyondTheLast_.push_back(
+      source_.At(after + start, Severity::kWarning,
+                 RowName(table, read.place.item, LabelsOf(table)[item]) +
+                     ": hinter der Wertung des letzten Punktrichters steht noch " + Quoted(word) +
+                     "; q7r übergeht den Rest der Zeile"));
+}
+
 void ParticipantRules::AbsentJudge() {
   if (!(buildSums_[kJudges] > Extended(0))) return;
   for (std::size_t judge = 1; judge < kJudges; ++judge) {
@@ -516,6 +550,12 @@ void ParticipantRules::AbsentJudge() {
             "Punktrichter 3 zusammen 0 sind; so zählen die Nullen von " +
             name + " voll mit (fehlte ein Punktrichter, gehören seine Nullen in die Spalte 3)");
   }
+}
+
+void ParticipantRules::Finish() {
+  if (stopped() || hadError()) return;
+  for (Finding& finding : beyondTheLast_) report_.findings.push_back(std::move(finding));
+  CompareTableRows();
 }
 
 void ParticipantRules::CompareTableRows() {

@@ -56,9 +56,10 @@ class ParticipantRules : public FileRules {
     runSays_ = "; q7r meldet \"Dateien fehlerhaft\"";
   }
 
-  // After the file is read: the rows of each table read in full against
-  // the labels the other files agree on.
-  void CompareTableRows();
+  // After the file is read: what only a file read in order tells, and the
+  // rows of each table read in full against the labels the other files
+  // agree on.
+  void Finish();
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override;
   void TextField(HeaderField field, std::uint64_t colonOffset, std::string_view value) override;
@@ -93,6 +94,10 @@ class ParticipantRules : public FileRules {
   // After the build table: a judge with 0 for every item while judge 3
   // gives marks, which the missing-judge factor does not cover.
   void AbsentJudge();
+  void CompareTableRows();
+  // A number after the mark of the row's last judge, which the reader
+  // passes over with the rest of the line.
+  void MarksBeyondTheLast(const NumberRead& read, ItemTable table);
   // A mark in a form a spreadsheet writes: "07.05", "7.", or a step other
   // than a half point.
   void MarkForm(const NumberRead& read, const std::string& what);
@@ -112,6 +117,7 @@ class ParticipantRules : public FileRules {
   std::optional<std::uint64_t> buildSeparator_;
   // Where the search for the next header field's colon begins.
   std::uint64_t headerPosition_ = 0;
+  std::vector<Finding> beyondTheLast_;
   const RowReferences& references_;
   // The labels read so far, by table and item.
   std::array<std::array<std::string, kFlightItems + 1>, 2> labels_;

@@ -649,6 +649,101 @@ TEST(CheckerTest, TheCauseNotItsConsequence) {
       });
 }
 
+// What the run passes over or cuts without a word.
+TEST(CheckerTest, WhatTheRunPassesOverOrCuts) {
+  const std::string longTitle(90, 'T');
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a mark beyond the last judge",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 7"),
+           {"TEILN_01.dat:10:19: Warnung: Baubewertung, Zeile 2, Baupunkt 2: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"7\"; q7r übergeht den Rest der Zeile"}},
+          {"a mark beyond the last flight judge",
+           Line("TEILN_02.dat", 21, "Flugfigur 1: 7 7 8 8 7 7 6 7 7 9"),
+           {"TEILN_02.dat:21:32: Warnung: Flugbewertung, Zeile 1, Flugfigur 1: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"9\"; q7r übergeht den Rest der Zeile"}},
+          {"a remark behind the marks stays legal",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 (nachgetragen)"),
+           {}},
+          {"a title longer than a line",
+           Line("q7r_info.txt", 1, longTitle),
+           {"q7r_info.txt:1:81: Warnung: Titelzeile 1 ist 90 Zeichen lang: q7r liest nur die "
+            "ersten 80, die Berichte zeigen den Rest nicht"}},
+          {"a date label that leaves no room for the date",
+           Line("q7r_info.txt", 3, std::string(60, 'D')),
+           {"q7r_info.txt:3:55: Warnung: Datumsbezeichnung ist 60 Zeichen lang: in den Berichten "
+            "ist für sie mit Datum und Uhrzeit eine Zeile von 80 Zeichen, Datum oder Uhrzeit "
+            "werden abgeschnitten"}},
+          {"blanks before a name",
+           Line("TEILN_01.dat", 1, "Name:   Pilot Eins"),
+           {"TEILN_01.dat:1:6: Warnung: 3 Leerzeichen nach dem Doppelpunkt von Name: q7r übernimmt "
+            "sie in den Text, der in den Berichten um 2 Stellen nach rechts rückt und hinten "
+            "abgeschnitten wird"}},
+          {"blanks before a model",
+           Line("TEILN_02.dat", 4, "Modell:  Hochdecker A"),
+           {"TEILN_02.dat:4:8: Warnung: 2 Leerzeichen nach dem Doppelpunkt von Modell: q7r "
+            "übernimmt sie in den Text, der in den Berichten um 1 Stelle nach rechts rückt und "
+            "hinten abgeschnitten wird"}},
+      });
+}
+
+// The hints of the findings, at their edges.
+TEST(CheckerTest, HintsAtTheirEdges) {
+  const std::string label40 =
+      "Rumpf und Tragfl"
+      "\x84"
+      "che, von vorne gesehen.";
+  ASSERT_EQ(label40.size(), 40U);
+  Files numbered = SmallCompetition();
+  numbered.erase("TEILN_02.dat");
+  for (int item = 1; item <= 13; ++item) {
+    Line("TEILN_01.dat", 20 + item,
+         "Figur " + std::to_string(99 + item) + ": 7 7 8 8 7 7 6 7 7")(numbered);
+  }
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a label of 40 characters",
+           Line("TEILN_01.dat", 9, label40 + ": 7 7,5 8"),
+           {"TEILN_01.dat:9:45: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, Rumpf "
+            "und Tragfläche, von vorne gesehen.) ist keine Zahl: \"7,5\" (ein Dezimalkomma: in den "
+            "Dateien steht ein Punkt, 7.5); q7r meldet \"Dateien fehlerhaft\""}},
+          {"a label of 41 characters",
+           Line("TEILN_01.dat", 9, label40 + "X: 7 7,5 8"),
+           {"TEILN_01.dat:9:46: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1) ist "
+            "keine Zahl: \"7,5\" (ein Dezimalkomma: in den Dateien steht ein Punkt, 7.5); q7r "
+            "meldet \"Dateien fehlerhaft\""}},
+          {"the letter O before a dot",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 O.5 8"),
+           {"TEILN_01.dat:9:15: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) ist keine Zahl: \"O.5\" (der Buchstabe O statt der Ziffer 0?); q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+      });
+  ExpectExactly(numbered,
+                {{"labels with three-digit numbers",
+                  Line("TEILN_01.dat", 27, ""),
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Figur 105\" und \"Figur 107\"; q7r "
+                   "wartet hier auf einen Tastendruck und wertet danach die fehlenden Flugfiguren "
+                   "mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, und q7r "
+                   "meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerTest, TheSummaryInSingularAndPlural) {
+  const auto summary = [](int files, int errors, int warnings) {
+    CheckReport report;
+    report.filesRead = files;
+    for (int i = 0; i < errors; ++i) report.findings.push_back({"a", 0, 0, Severity::kError, "x"});
+    for (int i = 0; i < warnings; ++i)
+      report.findings.push_back({"a", 0, 0, Severity::kWarning, "x"});
+    return report.Summary();
+  };
+  EXPECT_EQ(summary(1, 1, 1), "q7r-check: 1 Datei gelesen, 1 Fehler, 1 Warnung");
+  EXPECT_EQ(summary(2, 2, 2), "q7r-check: 2 Dateien gelesen, 2 Fehler, 2 Warnungen");
+  EXPECT_EQ(summary(0, 0, 0), "q7r-check: 0 Dateien gelesen, 0 Fehler, 0 Warnungen");
+}
+
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
   FakePlatform platform;
   platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
