@@ -307,15 +307,23 @@ void ParticipantRules::Mark(const NumberRead& read) {
       hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
              std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
     }
-    // A row whose label is not the one the other files have there, such as
-    // a remark after a table that lacks a row: name the row left out.
-    const RowLabels& reference = references_.Of(table).labels;
-    if (!reference.empty() && Trimmed(label) != reference[item - 1]) {
-      const std::string missing = MissingRow(table, read.place.item);
-      if (!missing.empty()) hint += missing + ", die Wertungen verrutschen";
-    }
   }
-  if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
+  // A row whose label is not the one the other files have there, such as
+  // a remark after a table that lacks a row: name the row left out.
+  std::string missing;
+  const RowLabels& reference = references_.Of(table).labels;
+  const bool faulty = read.status != 0 || read.token.text.empty();
+  if (faulty && !reference.empty() && Trimmed(label) != reference[item - 1]) {
+    missing = MissingRow(table, read.place.item);
+    if (!missing.empty()) missing += ", die Wertungen verrutschen";
+  }
+  if (read.status != 0 && !read.token.text.empty()) hint += missing;
+  if (!Explain(read, what, false,
+               ", ebenso jede weitere Wertung dahinter" +
+                   (read.token.text.empty() ? missing : std::string()),
+               hint)) {
+    return;
+  }
   // A mark from another line has its form from there: nothing more to say.
   if (!MarkFromLaterLine(read, what, table)) {
     MarkForm(read, what);

@@ -378,6 +378,15 @@ TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
             "(Flugbewertung, Zeile 13, Bemerkung) ist keine Zahl: \"Punktrichter\"; es fehlt wohl "
             "Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die Wertungen verrutschen; q7r meldet "
             "\"Dateien fehlerhaft\""}},
+          {"a flight row deleted before a remark with no text",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung:\r\n";
+           },
+           {"TEILN_02.dat:34:1: Fehler: Wertung von Punktrichter 1 im 1. Durchgang (Flugbewertung, "
+            "Zeile 13, Bemerkung) fehlt: die Datei endet hier, q7r liest 0, ebenso jede weitere "
+            "Wertung dahinter; es fehlt wohl Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die "
+            "Wertungen verrutschen"}},
           {"the same odd rows in every file",
            [](Files& files) {
              for (const char* name : {"TEILN_01.dat", "TEILN_02.dat", "TEILN_03.dat"})
