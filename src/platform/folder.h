@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -25,6 +26,10 @@ class Folder {
   // Gives a file another name, replacing a file of the new name at once.
   virtual int RenameFile(std::string_view from, std::string_view to) = 0;
   virtual int RemoveFile(std::string_view name) = 0;
+
+  // The names of the entries in the working directory, "." and ".." left
+  // out, in byte order: 0, or the failure's code (the names are then empty).
+  virtual int ListFolder(std::vector<std::string>* names) = 0;
 };
 
 }  // namespace q7r

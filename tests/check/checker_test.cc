@@ -147,8 +147,8 @@ TEST(CheckerTest, Errors) {
       {"a flight row deleted",
        Line("TEILN_01.dat", 27, ""),
        {{"TEILN_01.dat:33:1: Fehler: ",
-         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl die Zeile "
-         "zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; q7r wartet hier auf einen Tastendruck und "
+         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl Zeile 7 "
+         "(\"Flugfigur 7\" wie in TEILN_02.dat); q7r wartet hier auf einen Tastendruck und "
          "wertet danach die fehlenden Flugfiguren mit 0"}}},
       {"a build row deleted, named from the file before",
        Line("TEILN_02.dat", 11, ""),
@@ -160,7 +160,7 @@ TEST(CheckerTest, Errors) {
          "wie in TEILN_01.dat), die Wertungen verrutschen; weitere Meldungen zu dieser Datei "
          "entfallen"}}},
       {"the flight separator missing",
-       Line("TEILN_01.dat", 20, "======"),
+       Line("TEILN_01.dat", 20, "Trennlinie"),
        {{"TEILN_01.dat:8:1: Fehler: ",
          "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
          "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck"}}},
@@ -195,7 +195,7 @@ TEST(CheckerTest, Errors) {
       {"the name line ending at its colon",
        Line("TEILN_01.dat", 1, "Name:"),
        {{"TEILN_01.dat:1:6: Fehler: ",
-         "q7r nimmt die nächste Zeile als Name (\"\\r\\nVerein: MFV Musterstadt\"), und alle "
+         "q7r nimmt die nächste Zeile (\"Verein: MFV Musterstadt\") als Name, und alle "
          "folgenden Felder verrutschen; weitere Meldungen zu dieser Datei entfallen"}}},
       {"an LF alone in a participant file",
        [](Files& files) {
@@ -296,12 +296,461 @@ TEST(CheckerTest, Warnings) {
        Line("TEILN_01.dat", 10, "Baupunkt 2: 6 6 6\r\n"),
        {{"TEILN_01.dat:11:1: Warnung: ",
          "Baubewertung, Zeile 3: die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten "
-         "Zeile als eine Bezeichnung (\"\\r\\nBaupunkt 3\")"}}},
+         "Zeile als eine Bezeichnung (eine leere Zeile, dann \"Baupunkt 3\")"}}},
       {"a score sheet left from an earlier run",
        Set("TEILN_07.out", "alt"),
        {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
   };
   for (const Case& test : cases) ExpectFindings(test);
+}
+
+// The small competition with a third pilot, so that most files agree.
+Files ThreePilots() {
+  Files files = SmallCompetition();
+  files["TEILN_03.dat"] = CrLfLines(ExampleParticipantLines("Pilot Drei", 3, 45));
+  return files;
+}
+
+Edit Insert(const std::string& file, int number, const std::string& text) {
+  return [=](Files& files) {
+    std::string& content = files.at(file);
+    std::size_t at = 0;
+    for (int line = 1; line < number; ++line) at = content.find("\r\n", at) + 2;
+    content.insert(at, text + "\r\n");
+  };
+}
+
+struct ExactCase {
+  const char* what;
+  Edit edit;
+  std::vector<std::string> lines;  // every finding, in order
+};
+
+void ExpectExactly(const Files& start, const std::vector<ExactCase>& cases) {
+  for (const ExactCase& test : cases) {
+    Files files = start;
+    test.edit(files);
+    EXPECT_EQ(Joined(Check(files).lines), Joined(test.lines)) << test.what;
+  }
+}
+
+// Rows that are not the competition's: q7r takes the marks by the row's
+// place, so they get another row's coefficient.
+TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
+  const std::string flight1 = "Flugfigur 1:    7 7 8   8 7 7   6 7 7";
+  ExpectExactly(
+      ThreePilots(),
+      {
+          {"a build row twice, in the first file",
+           Insert("TEILN_01.dat", 11, "Baupunkt 3: 7 7 7"),
+           {"TEILN_01.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Baupunkt 3\" steht schon in Zeile "
+            "3, in TEILN_02.dat steht hier \"Baupunkt 4\": die Wertungen ab hier bekommen die "
+            "Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) nicht"}},
+          {"a flight row twice",
+           Insert("TEILN_02.dat", 22, flight1),
+           {"TEILN_02.dat:22:1: Fehler: Flugbewertung, Zeile 2: \"Flugfigur 1\" steht schon in "
+            "Zeile 1, in TEILN_01.dat steht hier \"Flugfigur 2\": die Wertungen ab hier bekommen "
+            "die Koeffizienten der Zeile danach, und q7r liest \"Flugfigur 13\" (Zeile 13) nicht"}},
+          {"two rows swapped",
+           [](Files& files) {
+             Line("TEILN_02.dat", 10, "Baupunkt 3: 7 7 7")(files);
+             Line("TEILN_02.dat", 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {"TEILN_02.dat:10:1: Fehler: Baubewertung, Zeile 2 und 3 sind vertauscht (\"Baupunkt "
+            "3\" vor \"Baupunkt 2\", in TEILN_01.dat umgekehrt): q7r wertet jede Zeile mit dem "
+            "Koeffizienten ihrer Stelle, so bekommt jede der beiden den der anderen"}},
+          {"an extra row",
+           Insert("TEILN_03.dat", 12, "Rumpf: 7 7 7"),
+           {"TEILN_03.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Rumpf\" gibt es in TEILN_01.dat "
+            "nicht (dort steht hier \"Baupunkt 4\"), eine Zeile zu viel: die Wertungen ab hier "
+            "bekommen die Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) "
+            "nicht"}},
+          {"another label",
+           Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"),
+           {"TEILN_02.dat:13:1: Warnung: Baubewertung, Zeile 5 heißt \"Rumpf\", in TEILN_01.dat "
+            "steht hier \"Baupunkt 5\": q7r wertet sie mit dem Koeffizienten von \"Baupunkt 5\""}},
+          {"a flight row deleted before a remark",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung: Punktrichter 3 fehlte\r\n";
+           },
+           {"TEILN_02.dat:33:12: Fehler: Wertung von Punktrichter 1 im 1. Durchgang "
+            "(Flugbewertung, Zeile 13, Bemerkung) ist keine Zahl: \"Punktrichter\"; es fehlt wohl "
+            "Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die Wertungen verrutschen; q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+          {"a flight row deleted before a remark with no text",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung:\r\n";
+           },
+           {"TEILN_02.dat:34:1: Fehler: Wertung von Punktrichter 1 im 1. Durchgang (Flugbewertung, "
+            "Zeile 13, Bemerkung) fehlt: die Datei endet hier, q7r liest 0, ebenso jede weitere "
+            "Wertung dahinter; es fehlt wohl Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die "
+            "Wertungen verrutschen"}},
+          {"the same odd rows in every file",
+           [](Files& files) {
+             for (const char* name : {"TEILN_01.dat", "TEILN_02.dat", "TEILN_03.dat"})
+               Line(name, 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {}},
+      });
+  // Two files that differ: neither can be told to be the odd one.
+  ExpectExactly(SmallCompetition(),
+                {{"two files, two labels", Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"), {}},
+                 {"a flight row deleted, named from the numbers",
+                  [](Files& files) {
+                    Line("TEILN_01.dat", 27, "")(files);
+                    files.erase("TEILN_02.dat");
+                  },
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; "
+                   "q7r wartet hier auf einen Tastendruck und wertet danach die fehlenden "
+                   "Flugfiguren mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, "
+                   "und q7r meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerRowsTest, AMarkReadFromALaterLine) {
+  ExpectExactly(ThreePilots(),
+                {
+                    {"the last build row without judge 3",
+                     Line("TEILN_01.dat", 16, "Baupunkt 8: 7 7.5"),
+                     {"TEILN_01.dat:16:18: Fehler: Wertung von Punktrichter 3 (Baubewertung, Zeile "
+                      "8, Baupunkt 8) fehlt in ihrer Zeile: q7r liest dafür \"2.\" aus Zeile 18 "
+                      "(\"2. Flugbewertung\"), ohne Meldung"}},
+                    {"marks going on on the next line",
+                     [](Files& files) {
+                       Line("TEILN_01.dat", 21, "Flugfigur 1:    7 7 8   8 7 7\r\n   6 7 7")(files);
+                     },
+                     {}},
+                });
+}
+
+// koeff.dat groups with more numbers than they hold: the reader takes the
+// first ones and passes over the rest of the line.
+TEST(CheckerCoefficientsTest, GroupsWithANumberTooMany) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a 9th build coefficient",
+           Line("koeff.dat", 2, "10 10 10 10 10 10 10 10 10"),
+           {"koeff.dat:2:25: Fehler: die Baukoeffizienten haben 9 Zahlen statt 8: q7r liest die "
+            "ersten 8 und übergeht \"10\"; steht eine Zahl zu viel in der Mitte, verrutscht jeder "
+            "Koeffizient dahinter um eine Stelle"}},
+          {"8 numbers on a flight line",
+           Line("koeff.dat", 4, "5 5 5 5 5 5 5 5"),
+           {"koeff.dat:5:11: Fehler: die Flugkoeffizienten haben 14 Zahlen statt 13 (Zeile 4: 8 "
+            "Zahlen, Zeile 5: 6 Zahlen): q7r liest die ersten 13 und übergeht \"5\"; steht eine "
+            "Zahl zu viel in der Mitte, verrutscht jeder Koeffizient dahinter um eine Stelle"}},
+          {"an empty first line",
+           [](Files& files) { files["koeff.dat"].insert(0, "\r\n"); },
+           {"koeff.dat:2:1: Fehler: Baukoeffizient 1 ist keine Zahl: \"Baukoeffizienten\" (die "
+            "erste Zeile ist leer: q7r überspringt nur sie und liest die Überschrift als Zahl); "
+            "q7r meldet \"Koeffizientendatei existiert nicht !\""}},
+      });
+}
+
+// The participant file TEILN_02.dat under another name.
+Edit Renamed(const std::string& name) {
+  return [=](Files& files) {
+    files[name] = files.at("TEILN_02.dat");
+    files.erase("TEILN_02.dat");
+  };
+}
+
+// Names that q7r never reads, though they are almost an input file's.
+TEST(CheckerNamesTest, NamesAlmostThoseOfAnInputFile) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"one digit",
+                     Renamed("TEILN_2.dat"),
+                     {"TEILN_2.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a hidden .txt",
+                     Renamed("TEILN_02.dat.txt"),
+                     {"TEILN_02.dat.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um (der Editor hat .txt angehängt, "
+                      "und Windows blendet die Endung aus)"}},
+                    {"a dash",
+                     Renamed("TEILN-02.dat"),
+                     {"TEILN-02.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a blank",
+                     Renamed("TEILN_02 .dat"),
+                     {"TEILN_02 .dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"another ending",
+                     Renamed("TEILN_02.txt"),
+                     {"TEILN_02.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"koeff.dat saved as text beside it",
+                     Set("koeff.txt", "alt"),
+                     {"koeff.txt: Warnung: heißt fast wie koeff.dat, aber q7r liest nur koeff.dat "
+                      "und nicht diese Datei"}},
+                    {"the info file with a dash",
+                     [](Files& files) {
+                       files["q7r-info.txt"] = files.at("q7r_info.txt");
+                       files.erase("q7r_info.txt");
+                     },
+                     {"q7r-info.txt: Warnung: heißt fast wie q7r_info.txt, aber q7r liest sie "
+                      "nicht: benennen Sie sie in q7r_info.txt um"}},
+                    {"two names differing in case",
+                     [](Files& files) {
+                       files["TEILN_01.DAT"] = files.at("TEILN_01.dat");
+                       files["teiln_01.dat"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {"teiln_01.dat: Warnung: heißt bis auf Groß- und Kleinschreibung wie "
+                      "TEILN_01.DAT: q7r liest nur TEILN_01.DAT und nicht diese Datei"}},
+                    {"names of the run's and the fixer's own files",
+                     [](Files& files) {
+                       for (const char* name : {"TEILN_01.out", "TEILN_02.out", "TEILN_01.dat.bak",
+                                                "koeff.dat.bak", "Ergebnis.txt", "TN_Liste.txt"})
+                         files[name] = "x";
+                       // The run finds the participant file in any letter case.
+                       files["teiln_01.DAT"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {}},
+                });
+}
+
+// Judge 1's build marks all 0, judge 3's not.
+Edit Judge1Absent(const std::string& file) {
+  return [=](Files& files) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 0 7.5 8")(files);
+    }
+  };
+}
+
+TEST(CheckerMarksTest, TheAbsentJudgesZerosInTheWrongColumn) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"judge 1 absent",
+                     Judge1Absent("TEILN_02.dat"),
+                     {"TEILN_02.dat:9:13: Warnung: Punktrichter 1 gibt in der Baubewertung überall "
+                      "0, Punktrichter 3 aber Wertungen: q7r rechnet mit dem Baufaktor für einen "
+                      "fehlenden Punktrichter nur, wenn die Baunoten von Punktrichter 3 zusammen 0 "
+                      "sind; so zählen die Nullen von Punktrichter 1 voll mit (fehlte ein "
+                      "Punktrichter, gehören seine Nullen in die Spalte 3)"}},
+                    {"judge 3 absent, as the factor wants it",
+                     [](Files& files) {
+                       for (int item = 1; item <= 8; ++item) {
+                         Line("TEILN_02.dat", 8 + item,
+                              "Baupunkt " + std::to_string(item) + ": 7 7.5 0")(files);
+                       }
+                     },
+                     {}},
+                });
+}
+
+// Numbers as a spreadsheet writes them, and a file cut inside its last one.
+TEST(CheckerMarksTest, NumbersOfAnOddForm) {
+  const std::string last = "Flugfigur 13:   7 7 8   8 7 7   6 7 ";
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a leading zero",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 07.05 7 7"),
+           {"TEILN_01.dat:9:13: Warnung: Wertung von Punktrichter 1 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"07.05\" beginnt mit einer 0, wie eine Tabellenkalkulation Zahlen "
+            "schreibt: q7r liest 7.05; gemeint war wohl eine andere Zahl"}},
+          {"a dot at the end",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 7. 7"),
+           {"TEILN_01.dat:9:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"7.\" endet mit einem Punkt: q7r liest 7; fehlt die Ziffer dahinter?"}},
+          {"a mark that is no half point",
+           Line("TEILN_02.dat", 10, "Baupunkt 2: 7 7.3 7"),
+           {"TEILN_02.dat:10:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 2, "
+            "Baupunkt 2) \"7.3\" ist weder ein ganzer noch ein halber Punkt, wie fast alle anderen "
+            "Wertungen des Wettbewerbs: ein Tippfehler?"}},
+          {"cut inside the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 6"}},
+          {"no line end after the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.5")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.5\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: ist die Datei abgeschnitten? q7r liest 6.5"}},
+          {"koeff.dat cut inside its flight factor",
+           [](Files& files) {
+             files["koeff.dat"].resize(files["koeff.dat"].size() - 2);
+             files["koeff.dat"] += ".";
+           },
+           {"koeff.dat:9:1: Warnung: Flugfaktor \"1.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 1"}},
+      });
+  // A competition judged in tenths means them.
+  Files tenths = SmallCompetition();
+  for (const char* file : {"TEILN_01.dat", "TEILN_02.dat"}) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 7.1 7.3 8.2")(tenths);
+    }
+  }
+  EXPECT_EQ(Joined(Check(tenths).lines), "");
+}
+
+TEST(CheckerTest, StartNumbersBehindAGapAreNotCalledOutOfRange) {
+  Files files = SmallCompetition();
+  files["TEILN_04.dat"] = CrLfLines(ExampleParticipantLines("Pilot Vier", 4, 50));
+  Line("TEILN_02.dat", 3, "Start-Nr: 3")(files);
+  EXPECT_EQ(Joined(Check(files).lines),
+            "TEILN_04.dat: Warnung: wird nie gelesen: TEILN_03.dat fehlt, und q7r hört bei der "
+            "ersten Lücke der Nummern auf\n");
+}
+
+// Messages that named the wrong cause before.
+TEST(CheckerTest, TheCauseNotItsConsequence) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"the flight separator typed with =",
+           Line("TEILN_01.dat", 20, "======"),
+           {"TEILN_01.dat:20:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Flugbewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"the build separator typed with =",
+           Line("TEILN_01.dat", 8, "======"),
+           {"TEILN_01.dat:8:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Baubewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"an empty line right above the build separator",
+           Insert("TEILN_01.dat", 8, ""),
+           {"TEILN_01.dat:9:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"an empty line right above the flight separator",
+           Insert("TEILN_02.dat", 20, ""),
+           {"TEILN_02.dat:21:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"a header line deleted",
+           Line("TEILN_01.dat", 3, ""),
+           {"TEILN_01.dat:3:1: Fehler: das Feld Start-Nr fehlt: q7r nimmt den Doppelpunkt von "
+            "Modell in Zeile 3 als den von Start-Nr, und alle folgenden Felder verrutschen; "
+            "weitere Meldungen zu dieser Datei entfallen"}},
+          {"a semicolon for a colon",
+           Line("TEILN_01.dat", 3, "Start-Nr; 1"),
+           {"TEILN_01.dat:3:9: Fehler: nach Start-Nr steht kein Doppelpunkt (ein Semikolon statt "
+            "des Doppelpunkts): q7r nimmt den Doppelpunkt von Modell in Zeile 4 als den von "
+            "Start-Nr, und alle folgenden Felder verrutschen; weitere Meldungen zu dieser Datei "
+            "entfallen"}},
+          {"the noise line deleted",
+           Line("TEILN_02.dat", 6, ""),
+           {"TEILN_02.dat:8:1: Fehler: das Feld Geräusch fehlt: q7r nimmt den Doppelpunkt hinter "
+            "der Trennlinie in Zeile 8 als den von Geräusch, und alle folgenden Felder "
+            "verrutschen; weitere Meldungen zu dieser Datei entfallen"}},
+          {"the name line deleted",
+           Line("TEILN_02.dat", 1, ""),
+           {"TEILN_02.dat:1:1: Fehler: das Feld Name fehlt: q7r nimmt den Doppelpunkt von Verein "
+            "in Zeile 1 als den von Name, und alle folgenden Felder verrutschen; weitere Meldungen "
+            "zu dieser Datei entfallen"}},
+      });
+}
+
+// What the run passes over or cuts without a word.
+TEST(CheckerTest, WhatTheRunPassesOverOrCuts) {
+  const std::string longTitle(90, 'T');
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a mark beyond the last judge",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 7"),
+           {"TEILN_01.dat:10:19: Warnung: Baubewertung, Zeile 2, Baupunkt 2: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"7\"; q7r übergeht den Rest der Zeile"}},
+          {"a mark beyond the last flight judge",
+           Line("TEILN_02.dat", 21, "Flugfigur 1: 7 7 8 8 7 7 6 7 7 9"),
+           {"TEILN_02.dat:21:32: Warnung: Flugbewertung, Zeile 1, Flugfigur 1: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"9\"; q7r übergeht den Rest der Zeile"}},
+          {"a remark behind the marks stays legal",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 (nachgetragen)"),
+           {}},
+          {"a title longer than a line",
+           Line("q7r_info.txt", 1, longTitle),
+           {"q7r_info.txt:1:81: Warnung: Titelzeile 1 ist 90 Zeichen lang: q7r liest nur die "
+            "ersten 80, die Berichte zeigen den Rest nicht"}},
+          {"a date label that leaves no room for the date",
+           Line("q7r_info.txt", 3, std::string(60, 'D')),
+           {"q7r_info.txt:3:55: Warnung: Datumsbezeichnung ist 60 Zeichen lang: in den Berichten "
+            "ist für sie mit Datum und Uhrzeit eine Zeile von 80 Zeichen, Datum oder Uhrzeit "
+            "werden abgeschnitten"}},
+          {"blanks before a name",
+           Line("TEILN_01.dat", 1, "Name:   Pilot Eins"),
+           {"TEILN_01.dat:1:6: Warnung: 3 Leerzeichen nach dem Doppelpunkt von Name: q7r übernimmt "
+            "sie in den Text, der in den Berichten um 2 Stellen nach rechts rückt und hinten "
+            "abgeschnitten wird"}},
+          {"blanks before a model",
+           Line("TEILN_02.dat", 4, "Modell:  Hochdecker A"),
+           {"TEILN_02.dat:4:8: Warnung: 2 Leerzeichen nach dem Doppelpunkt von Modell: q7r "
+            "übernimmt sie in den Text, der in den Berichten um 1 Stelle nach rechts rückt und "
+            "hinten abgeschnitten wird"}},
+      });
+}
+
+// The hints of the findings, at their edges.
+TEST(CheckerTest, HintsAtTheirEdges) {
+  const std::string label40 =
+      "Rumpf und Tragfl"
+      "\x84"
+      "che, von vorne gesehen.";
+  ASSERT_EQ(label40.size(), 40U);
+  Files numbered = SmallCompetition();
+  numbered.erase("TEILN_02.dat");
+  for (int item = 1; item <= 13; ++item) {
+    Line("TEILN_01.dat", 20 + item,
+         "Figur " + std::to_string(99 + item) + ": 7 7 8 8 7 7 6 7 7")(numbered);
+  }
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a label of 40 characters",
+           Line("TEILN_01.dat", 9, label40 + ": 7 7,5 8"),
+           {"TEILN_01.dat:9:45: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, Rumpf "
+            "und Tragfläche, von vorne gesehen.) ist keine Zahl: \"7,5\" (ein Dezimalkomma: in den "
+            "Dateien steht ein Punkt, 7.5); q7r meldet \"Dateien fehlerhaft\""}},
+          {"a label of 41 characters",
+           Line("TEILN_01.dat", 9, label40 + "X: 7 7,5 8"),
+           {"TEILN_01.dat:9:46: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1) ist "
+            "keine Zahl: \"7,5\" (ein Dezimalkomma: in den Dateien steht ein Punkt, 7.5); q7r "
+            "meldet \"Dateien fehlerhaft\""}},
+          {"the letter O before a dot",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 O.5 8"),
+           {"TEILN_01.dat:9:15: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) ist keine Zahl: \"O.5\" (der Buchstabe O statt der Ziffer 0?); q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+      });
+  ExpectExactly(numbered,
+                {{"labels with three-digit numbers",
+                  Line("TEILN_01.dat", 27, ""),
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Figur 105\" und \"Figur 107\"; q7r "
+                   "wartet hier auf einen Tastendruck und wertet danach die fehlenden Flugfiguren "
+                   "mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, und q7r "
+                   "meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerTest, TheSummaryInSingularAndPlural) {
+  const auto summary = [](int files, int errors, int warnings) {
+    CheckReport report;
+    report.filesRead = files;
+    for (int i = 0; i < errors; ++i) report.findings.push_back({"a", 0, 0, Severity::kError, "x"});
+    for (int i = 0; i < warnings; ++i)
+      report.findings.push_back({"a", 0, 0, Severity::kWarning, "x"});
+    return report.Summary();
+  };
+  EXPECT_EQ(summary(1, 1, 1), "q7r-check: 1 Datei gelesen, 1 Fehler, 1 Warnung");
+  EXPECT_EQ(summary(2, 2, 2), "q7r-check: 2 Dateien gelesen, 2 Fehler, 2 Warnungen");
+  EXPECT_EQ(summary(0, 0, 0), "q7r-check: 0 Dateien gelesen, 0 Fehler, 0 Warnungen");
 }
 
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
