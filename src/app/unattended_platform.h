@@ -51,6 +51,16 @@ class UnattendedPlatform : public Platform {
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
 
+  int FlushFile(FileHandle handle) override { return system_.FlushFile(handle); }
+  int FlushFolder() override { return system_.FlushFolder(); }
+  int CopyPermissions(std::string_view from, std::string_view to) override {
+    return system_.CopyPermissions(from, to);
+  }
+  bool IsSymbolicLink(std::string_view name) override { return system_.IsSymbolicLink(name); }
+  int FileSize(FileHandle handle, std::uint64_t* size) override {
+    return system_.FileSize(handle, size);
+  }
+
  private:
   Platform& system_;
 };

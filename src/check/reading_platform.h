@@ -50,6 +50,16 @@ class ReadingPlatform final : public Platform {
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
 
+  int FlushFile(FileHandle /*handle*/) override { return kRefused; }
+  int FlushFolder() override { return kRefused; }
+  int CopyPermissions(std::string_view /*from*/, std::string_view /*to*/) override {
+    return kRefused;
+  }
+  bool IsSymbolicLink(std::string_view name) override { return files_.IsSymbolicLink(name); }
+  int FileSize(FileHandle handle, std::uint64_t* size) override {
+    return files_.FileSize(handle, size);
+  }
+
  private:
   // Any nonzero code will do: the readers never write.
   static constexpr int kRefused = 30;

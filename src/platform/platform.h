@@ -90,6 +90,18 @@ class Platform {
   // background) it returns at once: that counts as a key pressed then. The
   // hint line goes to the error stream while a person is waited for.
   virtual void WaitForKey(std::string_view hint) = 0;
+
+  // For the checker's safe conversion of an input file (q7r-check --fix):
+  // writes what an open file holds through to the disk;
+  virtual int FlushFile(FileHandle handle) = 0;
+  // writes the working folder's list of names (after a rename) to the disk;
+  virtual int FlushFolder() = 0;
+  // gives the file `to` the permissions of the file `from`;
+  virtual int CopyPermissions(std::string_view from, std::string_view to) = 0;
+  // whether the name is a symbolic link (on Windows any reparse point);
+  virtual bool IsSymbolicLink(std::string_view name) = 0;
+  // the size in bytes of an open file.
+  virtual int FileSize(FileHandle handle, std::uint64_t* size) = 0;
 };
 
 }  // namespace q7r
