@@ -1,0 +1,19 @@
+// The checker's rules for koeff.dat: the item weights and the two factors.
+#ifndef Q7R_CHECK_COEFFICIENT_RULES_H_
+#define Q7R_CHECK_COEFFICIENT_RULES_H_
+
+#include "check/file_rules.h"
+
+namespace q7r {
+
+class CoefficientRules : public FileRules {
+ public:
+  CoefficientRules(const SourceFile& source, CheckReport& report);
+
+  void OpenFailed(int code) override;
+  void Number(const NumberRead& read) override;
+};
+
+}  // namespace q7r
+
+#endif  // Q7R_CHECK_COEFFICIENT_RULES_H_

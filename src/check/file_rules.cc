@@ -1,0 +1,186 @@
+#include "check/file_rules.h"
+
+#include <algorithm>
+
+#include "check/legacy_text.h"
+#include "model/competition_data.h"
+#include "numeric/number_token.h"
+#include "textio/text_input.h"
+
+namespace q7r {
+
+namespace {
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+// Whether the token is an integer in form whose value does not fit 32 bits.
+bool IsLongInteger(std::string_view token) {
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
+  const bool hex = !token.empty() && token[0] == '$';
+  if (hex) token.remove_prefix(1);
+  if (token.empty()) return false;
+  return std::ranges::all_of(token, [hex](char ch) {
+    const bool hexDigit = (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
+    return IsDigit(ch) || (hex && hexDigit);
+  });
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view bytes) { return "\"" + ShownText(bytes) + "\""; }
+
+std::string_view FieldName(HeaderField field) {
+  switch (field) {
+    case HeaderField::kName:
+      return "Name";
+    case HeaderField::kClub:
+      return "Verein";
+    case HeaderField::kStartNumber:
+      return "Start-Nr";
+    case HeaderField::kModel:
+      return "Modell";
+    case HeaderField::kChannel:
+      return "Kanal";
+    case HeaderField::kNoise:
+      return "Geräusch";
+  }
+  return "";
+}
+
+std::string_view TableName(ItemTable table) {
+  return table == ItemTable::kBuild ? "Baubewertung" : "Flugbewertung";
+}
+
+int TableRows(ItemTable table) { return table == ItemTable::kBuild ? kBuildItems : kFlightItems; }
+
+std::string TokenHint(std::string_view token, bool integer) {
+  if (token.find(',') != std::string_view::npos) {
+    return " (ein Dezimalkomma: in den Dateien steht ein Punkt, 7.5)";
+  }
+  bool digits = false;
+  bool letterO = false;
+  bool other = false;
+  for (const char ch : token) {
+    if (IsDigit(ch)) {
+      digits = true;
+    } else if (ch == 'O' || ch == 'o') {
+      letterO = true;
+    } else if (ch != '.' && ch != '+' && ch != '-') {
+      other = true;
+    }
+  }
+  if (letterO && !other && (digits || token.size() <= 2)) {
+    return " (der Buchstabe O statt der Ziffer 0?)";
+  }
+  if (integer && ParseRealToken(token)) return " (hier steht nur eine ganze Zahl)";
+  bool letters = false;
+  for (const char ch : token)
+    letters = letters || IsLetter(ch) || static_cast<unsigned char>(ch) >= 0x80;
+  if (letters && !digits) return " (ein Wort statt einer Zahl: fehlt hier eine Zahl?)";
+  return "";
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string RowName(ItemTable table, int item, std::string_view label) {
+  const std::string_view text = Trimmed(label);
+  bool plain = !text.empty() && text.size() <= 40;
+  for (const char ch : text) plain = plain && static_cast<unsigned char>(ch) >= 0x20;
+  std::string row = std::string(TableName(table)) + ", Zeile " + std::to_string(item);
+  if (plain) row += ", " + ShownText(text);
+  return row;
+}
+
+std::optional<int> TrailingNumber(std::string_view label) {
+  std::size_t end = label.size();
+  while (end > 0 && label[end - 1] == ' ') --end;
+  std::size_t start = end;
+  while (start > 0 && IsDigit(label[start - 1]) && end - start < 3) --start;
+  if (start == end) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = start; i < end; ++i) value = value * 10 + (label[i] - '0');
+  return value;
+}
+
+void FileRules::CheckLineEnds(std::string_view consequence) {
+  const std::string_view bytes = source_.bytes();
+  if (bytes.empty()) return;
+  if (!source_.HasCr()) {
+    const bool lf = bytes.find('\n') != std::string_view::npos;
+    AddWhole(Severity::kError,
+             std::string(lf ? "die Zeilen enden nur mit LF, nicht mit CR LF"
+                            : "die Datei hat keine Zeilenenden (CR LF)") +
+                 ": q7r liest sie als eine einzige Zeile; " + std::string(consequence) +
+                 std::string(kFixHint),
+             Then::kStopAndSay);
+    return;
+  }
+  // An LF alone in a part of the file that is never read does no harm:
+  // it is reported when the reader gets past it.
+  loneLf_ = source_.FirstLoneLf();
+}
+
+void FileRules::Reached(std::uint64_t offset) {
+  if (!loneLf_ || offset <= *loneLf_) return;
+  const std::uint64_t at = *loneLf_;
+  loneLf_.reset();
+  Add(at, Severity::kError,
+      "diese Zeile endet nur mit LF, nicht mit CR LF: q7r sieht hier kein Zeilenende und liest "
+      "die nächste Zeile als Teil dieser" +
+          std::string(kFixHint),
+      Then::kStopAndSay);
+}
+
+bool FileRules::AtEndMark(std::uint64_t offset) const {
+  return offset < source_.bytes().size() && source_.bytes()[offset] == kEndMark;
+}
+
+std::string FileRules::WhereFileEnds(std::uint64_t offset) const {
+  return AtEndMark(offset) ? "ein Endezeichen (0x1A) beendet die Datei hier"
+                           : "die Datei endet hier";
+}
+
+bool FileRules::Explain(const NumberRead& read, const std::string& what, bool integer,
+                        std::string_view missingConsequence, std::string_view slideHint) {
+  if (stopped_) return false;
+  const std::string_view token = read.token.text;
+  if (read.status == 0 && token.empty()) {
+    Add(read.token.offset, Severity::kError,
+        what + " fehlt: " + WhereFileEnds(read.token.offset) + ", q7r liest 0" +
+            std::string(missingConsequence),
+        Then::kStop);
+    return false;
+  }
+  if (read.status == 0) return true;
+  if (read.status != io_code::kInvalidNumber) {
+    Add(read.token.offset, Severity::kError,
+        what + ": Lesefehler (" + FailureReason(read.status) + ")" + runSays_, Then::kStop);
+    return false;
+  }
+  const bool tooLarge = integer ? IsLongInteger(token) : ParseRealToken(token).has_value();
+  if (tooLarge) {
+    Add(read.token.offset, Severity::kError, what + " ist zu groß: " + Quoted(token) + runSays_,
+        Then::kStop);
+  } else {
+    Add(read.token.offset, Severity::kError,
+        what + " ist keine Zahl: " + Quoted(token) +
+            (slideHint.empty() ? TokenHint(token, integer) : std::string(slideHint)) + runSays_,
+        Then::kStop);
+  }
+  return false;
+}
+
+void FileRules::Push(Finding finding, Then then) {
+  if (stopped_) return;
+  if (then == Then::kStopAndSay) finding.text += kCascadeNote;
+  stopped_ = then != Then::kGoOn;
+  if (finding.severity == Severity::kError) ++errors_;
+  report_.findings.push_back(std::move(finding));
+}
+
+}  // namespace q7r

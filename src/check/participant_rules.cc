@@ -1,0 +1,273 @@
+#include "check/participant_rules.h"
+
+#include <string>
+
+#include "check/legacy_text.h"
+#include "textio/text_input.h"
+
+namespace q7r {
+
+void ParticipantRules::ColonMissing(HeaderField field, std::uint64_t offset) {
+  Reached(offset);
+  // An end mark has been read and passed; the end of the file has not.
+  if (offset > 0 && source_.bytes()[offset - 1] == kEndMark) --offset;
+  Add(offset, Severity::kError,
+      "das Feld " + std::string(FieldName(field)) + " fehlt: kein Doppelpunkt mehr, " +
+          WhereFileEnds(offset) + runSays_,
+      Then::kStop);
+}
+
+void ParticipantRules::TextField(HeaderField field, std::uint64_t colonOffset,
+                                 std::string_view value) {
+  Reached(colonOffset + value.size());
+  const std::string name(FieldName(field));
+  if (field == HeaderField::kName) summary_.name = std::string(value);
+  if (value.empty()) return;
+  const std::uint64_t after = colonOffset + 1;
+  if (value[0] == '\r' || value[0] == '\n') {
+    Add(after, Severity::kError,
+        "die Zeile endet direkt nach dem Doppelpunkt: q7r nimmt die nächste Zeile als " + name +
+            " (" + Quoted(value) + "), und alle folgenden Felder verrutschen",
+        Then::kStopAndSay);
+    return;
+  }
+  if (value[0] == '\t') {
+    Add(after, Severity::kWarning,
+        "ein Tabulator nach dem Doppelpunkt von " + name +
+            ": er steht im Bericht mit im Text und verschiebt die Spalten");
+  } else if (value[0] != ' ') {
+    Add(after, Severity::kWarning,
+        "kein Leerzeichen nach dem Doppelpunkt von " + name +
+            ": die Spalten der Berichte verschieben sich um eine Stelle");
+  }
+  if (HasUtf8(value)) {
+    Add(after, Severity::kWarning,
+        name + " enthält UTF-8-Zeichen (" + Quoted(value) + "); die Berichte zeigen sie falsch" +
+            std::string(kFixHint));
+  }
+}
+
+void ParticipantRules::Number(const NumberRead& read) {
+  Reached(read.token.offset);
+  if (read.place.kind == ValuePlace::Kind::kHeaderField) {
+    HeaderNumber(read);
+  } else {
+    Mark(read);
+  }
+}
+
+void ParticipantRules::SeparatorSearch(ItemTable table, std::uint64_t searchStart, std::uint64_t at,
+                                       SearchEnd end) {
+  Reached(at);
+  if (end == SearchEnd::kFound) {
+    if (table == ItemTable::kBuild) buildSeparator_ = at;
+    return;
+  }
+  const std::string line = "die Trennlinie (eine Zeile, die mit \"-\" beginnt) vor der " +
+                           std::string(TableName(table)) + " fehlt";
+  if (end == SearchEnd::kFailure) {
+    Add(at, Severity::kError, line + ": Lesefehler", Then::kStop);
+    return;
+  }
+  if (end == SearchEnd::kKeyPressed) {
+    Add(at, Severity::kError,
+        line + ": nach einem Tastendruck sieht q7r nur noch die erste Zeile an", Then::kStop);
+    return;
+  }
+  std::string why = ": die Suche läuft bis zum Dateiende";
+  if (table == ItemTable::kFlight && source_.LineAt(searchStart).substr(0, 1) == "-") {
+    why =
+        ": sie steht direkt nach der 8. Bauzeile, aber q7r überspringt die Zeile danach "
+        "ungesehen (dort gehört eine Leerzeile hin)";
+    at = searchStart;
+  } else if (table == ItemTable::kFlight && buildSeparator_ && !DashLineAfter(*buildSeparator_)) {
+    // The only line of dashes was taken for the build table's.
+    Add(*buildSeparator_, Severity::kError,
+        "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
+        "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck; dann ist "
+        "die Datei fehlerhaft",
+        Then::kStop);
+    return;
+  }
+  Add(at, Severity::kError,
+      line + why + "; " + std::string(kWaitText) + ", dann ist die Datei fehlerhaft", Then::kStop);
+}
+
+void ParticipantRules::Label(ItemTable table, int item, std::uint64_t labelStart,
+                             std::uint64_t labelEnd, std::string_view label, SearchEnd end) {
+  Reached(labelEnd);
+  LabelsOf(table)[static_cast<std::size_t>(item)] = std::string(label);
+  labelStart_ = labelStart;
+  if (stopped()) return;
+  if (end == SearchEnd::kFailure) {
+    Add(labelStart, Severity::kError, RowName(table, item, label) + ": Lesefehler", Then::kStop);
+    return;
+  }
+  if (end == SearchEnd::kKeyPressed) {
+    Add(labelStart, Severity::kError,
+        RowName(table, item, label) +
+            ": nach einem Tastendruck liest q7r nur noch ein Zeichen als "
+            "Bezeichnung",
+        Then::kStop);
+    return;
+  }
+  if (end == SearchEnd::kEndOfFile) {
+    RowsMissing(table, item, labelStart);
+    return;
+  }
+  const std::string_view spanned = source_.bytes().substr(labelStart, labelEnd - 1 - labelStart);
+  if (spanned.find_first_of("\r\n") != std::string_view::npos) {
+    SpannedLabel(table, item, labelStart, spanned);
+    if (stopped()) return;
+  }
+  if (HasUtf8(label) && !utf8Label_[table == ItemTable::kBuild ? 0 : 1]) {
+    utf8Label_[table == ItemTable::kBuild ? 0 : 1] = true;
+    Add(labelStart, Severity::kWarning,
+        "die Bezeichnung enthält UTF-8-Zeichen (" + Quoted(label) +
+            "); die Berichte zeigen sie falsch" + std::string(kFixHint));
+  }
+}
+
+void ParticipantRules::HeaderNumber(const NumberRead& read) {
+  const HeaderField field = read.place.field;
+  const std::string what(FieldName(field));
+  std::string hint;
+  // Only separators stand between the field's colon and its number, so a
+  // token on a later line than that colon means the field's line had none.
+  const std::size_t colon = source_.bytes().rfind(':', read.token.offset);
+  if (read.status != 0 && !read.token.text.empty() && colon != std::string_view::npos &&
+      source_.PositionOf(read.token.offset).line > source_.PositionOf(colon).line) {
+    hint = " (die Zeile von " + what + " hat keine Zahl, das Wort stammt aus der nächsten Zeile)";
+  }
+  if (!Explain(read, what, true, "", hint)) return;
+  const auto stored = static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::uint32_t>(read.integer) & 0xFFFFU));
+  if (stored != read.integer) {
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(read.token.text) + " passt nicht in 16 Bit: q7r speichert " +
+            std::to_string(stored));
+  }
+  if (field == HeaderField::kStartNumber) {
+    summary_.startNumber = stored;
+    summary_.startNumberAt = source_.PositionOf(read.token.offset);
+  } else if (field == HeaderField::kChannel) {
+    summary_.channel = stored;
+    summary_.channelAt = source_.PositionOf(read.token.offset);
+  }
+}
+
+void ParticipantRules::Mark(const NumberRead& read) {
+  const ItemTable table =
+      read.place.kind == ValuePlace::Kind::kBuildMark ? ItemTable::kBuild : ItemTable::kFlight;
+  const std::string& label = LabelsOf(table)[static_cast<std::size_t>(read.place.item)];
+  std::string what = "Wertung von Punktrichter " + std::to_string(read.place.judge);
+  if (table == ItemTable::kFlight)
+    what += " im " + std::to_string(read.place.round) + ". Durchgang";
+  what += " (" + RowName(table, read.place.item, label) + ")";
+  std::string hint;
+  // Line numbers cost a pass over the file: only for a token in error.
+  if (read.status != 0 && !read.token.text.empty()) {
+    const int labelLine = source_.PositionOf(labelStart_).line;
+    const int tokenLine = source_.PositionOf(read.token.offset).line;
+    if (tokenLine > labelLine) {
+      hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
+             std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
+    }
+  }
+  if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
+  const Extended value = read.score.Load();
+  if (value < Extended(0) || value > Extended(10)) {
+    Add(read.token.offset, Severity::kWarning,
+        what + " liegt außerhalb von 0 bis 10: " + Quoted(read.token.text));
+  }
+}
+
+// A label search that met the end of the file: the rows from item on are
+// missing.
+void ParticipantRules::RowsMissing(ItemTable table, int item, std::uint64_t offset) {
+  std::string text = "die Datei endet in der " + std::string(TableName(table)) + " vor Zeile " +
+                     std::to_string(item) + " von " + std::to_string(TableRows(table));
+  text += MissingRow(table, item - 1);
+  text += "; " + std::string(kWaitText);
+  // The key press counts for the rest of the run: every later separator
+  // search looks at one line only, so the next file usually fails.
+  text += table == ItemTable::kFlight
+              ? " und wertet danach die fehlenden Flugfiguren mit 0, ohne Meldung; der "
+                "Tastendruck gilt für den Rest des Laufs, und q7r meldet meist schon die "
+                "nächste Datei als \"Dateien fehlerhaft\""
+              : ", danach ist die Datei fehlerhaft";
+  Add(offset, Severity::kError, text, Then::kStop);
+}
+
+// Which row of the table seems to be left out, judged from the first
+// count labels: against the labels of a file read without fault, where
+// there is one, else from labels numbered in steps of one ("Wahlfigur 1",
+// "Wahlfigur 3"). Empty when nothing can be said.
+std::string ParticipantRules::MissingRow(ItemTable table, int count) {
+  const auto& labels = LabelsOf(table);
+  if (reference_ != nullptr) {
+    const auto referenceLabel = [&](int i) {
+      return Trimmed(table == ItemTable::kBuild ? reference_->buildItemLabels[i].view()
+                                                : reference_->flightItemLabels[i].view());
+    };
+    for (int i = 1; i <= count && i < TableRows(table); ++i) {
+      const std::string_view label = Trimmed(labels[static_cast<std::size_t>(i)]);
+      if (label == referenceLabel(i)) continue;
+      if (label != referenceLabel(i + 1)) return "";
+      return "; es fehlt wohl Zeile " + std::to_string(i) + " (" + Quoted(referenceLabel(i)) +
+             " wie in " + referenceFile_ + ")";
+    }
+    if (count < TableRows(table)) {
+      return "; es fehlt wohl Zeile " + std::to_string(count + 1) + " (" +
+             Quoted(referenceLabel(count + 1)) + " wie in " + referenceFile_ + ")";
+    }
+  }
+  for (int i = 1; i < count; ++i) {
+    const std::string_view label = Trimmed(labels[static_cast<std::size_t>(i)]);
+    const std::string_view next = Trimmed(labels[static_cast<std::size_t>(i) + 1]);
+    const std::optional<int> number = TrailingNumber(label);
+    const std::optional<int> nextNumber = TrailingNumber(next);
+    if (number && nextNumber && *nextNumber == *number + 2 &&
+        label.substr(0, label.size() - std::to_string(*number).size()) ==
+            next.substr(0, next.size() - std::to_string(*nextNumber).size())) {
+      return "; es fehlt wohl die Zeile zwischen " + Quoted(label) + " und " + Quoted(next);
+    }
+  }
+  return "";
+}
+
+// A label that runs over line ends: a line without colon before it. When
+// the lines it swallowed hold a line of dashes, the table has a row too
+// few and the marks slide into the next table.
+void ParticipantRules::SpannedLabel(ItemTable table, int item, std::uint64_t labelStart,
+                                    std::string_view spanned) {
+  const std::string row = RowName(table, item, "");
+  bool separator = false;
+  for (std::size_t at = spanned.find_first_of("\r\n"); at != std::string_view::npos;
+       at = spanned.find_first_of("\r\n", at + 1)) {
+    if (at + 1 < spanned.size() && spanned[at + 1] == '-') separator = true;
+  }
+  if (separator) {
+    const std::size_t lastLine = spanned.find_last_of("\r\n");
+    Add(labelStart, Severity::kError,
+        row + ": die Bezeichnung läuft über die Trennlinie der nächsten Tabelle bis " +
+            Quoted(spanned.substr(lastLine + 1)) + ": der " + std::string(TableName(table)) +
+            " fehlt eine Zeile" + MissingRow(table, item - 1) + ", die Wertungen verrutschen",
+        Then::kStopAndSay);
+    return;
+  }
+  Add(labelStart, Severity::kWarning,
+      row + ": die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten Zeile als eine " +
+          "Bezeichnung (" + Quoted(spanned) + ")");
+}
+
+// Whether a line after the one at offset begins with "-".
+bool ParticipantRules::DashLineAfter(std::uint64_t offset) const {
+  const std::string_view bytes = source_.bytes();
+  for (std::size_t at = bytes.find_first_of("\r\n", offset); at != std::string_view::npos;
+       at = bytes.find_first_of("\r\n", at + 1)) {
+    if (at + 1 < bytes.size() && bytes[at + 1] == '-') return true;
+  }
+  return false;
+}
+}  // namespace q7r
