@@ -62,15 +62,20 @@ class Fixer {
     const std::string name = platform_.InputFileName(wanted);
     if (name.empty()) return;
     std::string bytes;
-    if (const int code = ReadWholeFile(platform_, name, &bytes); code != 0) {
+    std::uint64_t tooLarge = 0;
+    if (const int code = ReadWholeFile(platform_, name, &bytes, &tooLarge); code != 0) {
       Refuse(Finding{name, 0, 0, Severity::kError,
-                     "kann nicht gelesen werden: " + FailureReason(code)});
+                     "kann nicht gelesen werden: " + platform_.DescribeFailure(code)});
+      return;
+    }
+    if (tooLarge != 0) {
+      Refuse(Finding{name, 0, 0, Severity::kError, TooLargeText(tooLarge)});
       return;
     }
     ++outcome_.report.filesRead;
     LegacyConversion conversion = ConvertToLegacy(bytes);
     if (conversion.unconvertibleAt) {
-      const SourceFile source(name, bytes);
+      const SourceFile source(platform_, name, bytes);
       const std::size_t at = *conversion.unconvertibleAt;
       Refuse(source.At(at, Severity::kError,
                        "das Zeichen \"" + bytes.substr(at, Utf8SequenceLength(bytes, at)) + "\" (" +
@@ -113,7 +118,7 @@ class Fixer {
     if (code != 0) {
       outcome_.report.findings.push_back(
           Finding{fix.name, 0, 0, Severity::kError,
-                  "konnte nicht umgewandelt werden: " + FailureReason(code) +
+                  "konnte nicht umgewandelt werden: " + platform_.DescribeFailure(code) +
                       "; die Datei ist unverändert, die weiteren Dateien auch"});
       return false;
     }

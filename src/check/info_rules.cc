@@ -11,19 +11,16 @@ void InfoRules::OpenFailed(int code) {
   // Without the file the reports show the default titles, which is legal.
   if (code == ENOENT) return;
   AddWhole(Severity::kWarning,
-           "kann nicht gelesen werden: " + FailureReason(code) +
+           "kann nicht gelesen werden: " + source_.Reason(code) +
                "; die Berichte zeigen die Vorgabe \"Semi-Scale Q7R-B Wettbewerb\"",
            Then::kStop);
 }
 
 void InfoRules::InfoLine(int line, std::uint64_t offset, std::string_view text) {
   Reached(offset);
-  if (!HasUtf8(text)) return;
   static constexpr std::string_view kNames[] = {"", "Titelzeile 1", "Titelzeile 2",
                                                 "Datumsbezeichnung"};
-  Add(offset, Severity::kWarning,
-      std::string(kNames[line]) + " enthält UTF-8-Zeichen (" + Quoted(text) +
-          "); die Berichte zeigen sie falsch" + std::string(kFixHint));
+  NoteCharacters(offset, kNames[line], text);
 }
 
 }  // namespace q7r

@@ -109,7 +109,9 @@ class FakePlatform : public Platform {
   int FlushFile(FileHandle handle) override;
   int FlushFolder() override;
   int CopyPermissions(std::string_view from, std::string_view to) override;
-  bool IsSymbolicLink(std::string_view name) override { return symbolicLinks.count(std::string(name)) != 0; }
+  bool IsSymbolicLink(std::string_view name) override {
+    return symbolicLinks.count(std::string(name)) != 0;
+  }
   int FileSize(FileHandle handle, std::uint64_t* size) override;
 };
 

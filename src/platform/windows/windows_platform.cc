@@ -427,8 +427,7 @@ int WindowsPlatform::CopyPermissions(std::string_view from, std::string_view to)
 
 bool WindowsPlatform::IsSymbolicLink(std::string_view name) {
   const DWORD attributes = GetFileAttributesW(Utf8ToWide(name).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 int WindowsPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
