@@ -111,8 +111,7 @@ void FileRules::Reached(std::uint64_t offset) {
       Then::kStopAndSay);
 }
 
-bool FileRules::NoteCharacters(std::uint64_t offset, std::string_view what,
-                               std::string_view text) {
+bool FileRules::NoteCharacters(std::uint64_t offset, std::string_view what, std::string_view text) {
   std::optional<std::string> note = CharactersNote(what, text, encoding_, backup_, fixHint_);
   if (!note) return false;
   Add(offset, Severity::kWarning, std::move(*note));

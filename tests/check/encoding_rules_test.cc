@@ -74,9 +74,12 @@ TEST(EncodingRulesTest, Findings) {
         kFixes}},
       {"Windows-1252 beside code page 437 umlauts",
        "TEILN_01.dat",
-       Participant({"Name: Pilot Eins", "Verein: \xDC" "bersee"}),
+       Participant({"Name: Pilot Eins",
+                    "Verein: \xDC"
+                    "bersee"}),
        {"TEILN_01.dat:2:8: Warnung: Verein enthält Zeichen in Windows-1252 (ANSI) (\" "
-        "\xE2\x96\x84" "bersee\"): \"\xE2\x96\x84\" steht dort für \"\xC3\x9C\"; die Berichte "
+        "\xE2\x96\x84"
+        "bersee\"): \"\xE2\x96\x84\" steht dort für \"\xC3\x9C\"; die Berichte "
         "zeigen sie falsch (die Datei hat auch Umlaute in Codepage 437: q7r-check --fix wandelt "
         "sie nicht um, bitte von Hand korrigieren)"}},
       {"a no-break space in a mark",

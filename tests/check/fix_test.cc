@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "check/checker.h"
 #include "check/legacy_text.h"
@@ -213,7 +216,8 @@ TEST(FixTest, NeverOverwritesAnExistingFile) {
     ASSERT_EQ(fixed.outcome.report.findings.size(), 1U);
     EXPECT_EQ(FormatFinding(fixed.outcome.report.findings[0]),
               "koeff.dat: Fehler: " + std::string(existing) +
-                  " gibt es schon: --fix überschreibt keine Datei; --fix ändert nichts");
+                  " gibt es schon: --fix überschreibt keine Datei; bitte " + existing +
+                  " verschieben oder löschen; --fix ändert nichts");
   }
 }
 
@@ -230,6 +234,210 @@ TEST(FixTest, AFailedWriteLeavesTheFileAsItWas) {
       EXPECT_EQ(fixed.platform.files, files) << failing;
       EXPECT_EQ(fixed.outcome.report.ExitStatus(), 2) << failing;
     }
+}
+
+// Files from Notepad's "Unicode" and "ANSI", and a no-break space: each
+// converted, the encoding named, and the check after it finds nothing.
+TEST(FixTest, ConvertsUtf16AndWindows1252AndNoBreakSpaces) {
+  const Files legacy = SmallCompetition();
+  const std::string info = legacy.at("q7r_info.txt");
+  std::string utf16le = "\xFF\xFE";
+  std::string utf16be;  // without a byte order mark
+  for (const char ch : info) {
+    utf16le += ch;
+    utf16le += '\0';
+    utf16be += '\0';
+    utf16be += ch;
+  }
+  const struct {
+    std::string content;
+    std::string converted;
+    std::string line;
+  } cases[] = {
+      {utf16le, info, "q7r_info.txt: als UTF-16 LE gelesen und in Codepage 437 mit CR LF"},
+      {utf16be, info, "q7r_info.txt: als UTF-16 BE gelesen und in Codepage 437 mit CR LF"},
+      {"Meisterschaft M\xFCnchen\r\nStra\xDF"
+       "e 1\r\nDatum \r\n",
+       "Meisterschaft M\x81nchen\r\nStra\xE1"
+       "e 1\r\nDatum \r\n",
+       "q7r_info.txt: als Windows-1252 (ANSI) gelesen und in Codepage 437 mit CR LF"},
+      {"Meisterschaft\xFF"
+       "2026\r\nOrt\r\nDatum \r\n",
+       "Meisterschaft 2026\r\nOrt\r\nDatum \r\n", "q7r_info.txt: in Codepage 437 mit CR LF"},
+      {"Meisterschaft\xC2\xA0M\xC3\xBCnchen\nOrt\nDatum \n",
+       "Meisterschaft M\x81nchen\r\nOrt\r\nDatum \r\n", "q7r_info.txt: in Codepage 437 mit CR LF"},
+  };
+  for (const auto& test : cases) {
+    Files files = legacy;
+    files["q7r_info.txt"] = test.content;
+    Fixed fixed;
+    Fix(fixed, files);
+    EXPECT_TRUE(fixed.outcome.report.findings.empty()) << test.line;
+    EXPECT_EQ(fixed.platform.files.at("q7r_info.txt"), test.converted) << test.line;
+    EXPECT_EQ(fixed.platform.files.at("q7r_info.txt.bak"), test.content) << test.line;
+    ASSERT_EQ(fixed.outcome.converted.size(), 1U) << test.line;
+    EXPECT_EQ(fixed.outcome.converted[0],
+              test.line + " umgewandelt, das Original steht in q7r_info.txt.bak");
+    EXPECT_EQ(CheckCompetition(fixed.platform).ExitStatus(), 0) << test.line;
+  }
+}
+
+// What --fix cannot convert safely it leaves alone, every file, and says why.
+TEST(FixTest, Refusals) {
+  const struct {
+    const char* what;
+    std::string content;
+    std::string backup;  // NAME.bak when not empty
+    bool link = false;
+    std::string finding;
+  } cases[] = {
+      {"partly UTF-8", "Name: M\xC3\xBCller, J\x81rgen\n", "", false,
+       "TEILN_02.dat:1:16: Fehler: die Datei ist nur zum Teil UTF-8: dieses Byte ist kein UTF-8, "
+       "anderswo stehen UTF-8-Zeichen, und welche Zeichen gemeint sind, lässt sich nicht sicher "
+       "sagen; bitte im Editor von Hand korrigieren; --fix ändert nichts"},
+      {"U+FFFD", "Name: M\xEF\xBF\xBDller\n", "", false,
+       "TEILN_02.dat:1:8: Fehler: das Ersatzzeichen \"\xEF\xBF\xBD\" (U+FFFD): ein Editor konnte "
+       "hier ein Zeichen (meist einen Umlaut) nicht lesen und hat es ersetzt, das Zeichen ist "
+       "verloren; bitte von Hand korrigieren; --fix ändert nichts"},
+      {"U+FFFD with a backup", "Name: M\xEF\xBF\xBDller\n", "Name: M\x81ller\r\n", false,
+       "TEILN_02.dat:1:8: Fehler: das Ersatzzeichen \"\xEF\xBF\xBD\" (U+FFFD): ein Editor konnte "
+       "hier ein Zeichen (meist einen Umlaut) nicht lesen und hat es ersetzt, das Zeichen ist "
+       "verloren; bitte von Hand korrigieren; TEILN_02.dat.bak enthält es vielleicht noch; --fix "
+       "ändert nichts"},
+      {"a dash in UTF-16", std::string("\xFF\xFEN\0\n\0\x13\x20", 8), "", false,
+       "TEILN_02.dat:2:1: Fehler: das Zeichen \"\xE2\x80\x93\" (U+2013) gibt es in Codepage 437 "
+       "nicht: bitte ersetzen; --fix ändert nichts"},
+      {"a symbolic link", "Name: Pilot\n", "", true,
+       "TEILN_02.dat: Fehler: ist ein symbolischer Verweis: --fix setzte an seine Stelle eine "
+       "gewöhnliche Datei; bitte die Datei, auf die er zeigt, selbst umwandeln (q7r-check --fix "
+       "in ihrem Ordner) oder den Verweis durch eine Kopie ersetzen; --fix ändert nichts"},
+  };
+  for (const auto& test : cases) {
+    Files files = SmallCompetition();
+    files["koeff.dat"] = AsUtf8WithLf(files["koeff.dat"]);  // would be converted
+    files["TEILN_02.dat"] = test.content;
+    if (!test.backup.empty()) files["TEILN_02.dat.bak"] = test.backup;
+    Fixed fixed;
+    if (test.link) fixed.platform.symbolicLinks.insert("TEILN_02.dat");
+    Fix(fixed, files);
+    EXPECT_EQ(fixed.platform.files, files) << test.what;
+    EXPECT_TRUE(fixed.platform.created.empty()) << test.what;
+    ASSERT_EQ(fixed.outcome.report.findings.size(), 1U) << test.what;
+    EXPECT_EQ(FormatFinding(fixed.outcome.report.findings[0]), test.finding) << test.what;
+    EXPECT_EQ(fixed.outcome.report.ExitStatus(), 2) << test.what;
+  }
+  // A link to a file in the legacy form needs nothing and is no error.
+  Fixed fixed;
+  fixed.platform.symbolicLinks.insert("TEILN_02.dat");
+  Fix(fixed, SmallCompetition());
+  EXPECT_EQ(fixed.outcome.report.ExitStatus(), 0);
+}
+
+// A platform on which one step of the replacement goes wrong.
+class Troubled : public FakePlatform {
+ public:
+  std::string failClose;  // the file whose closing fails
+  bool failRename = false;
+  bool failFolder = false;
+  bool changeOnRename = false;  // the disk gives back other bytes
+  std::vector<std::string> flushedAtRename;
+
+  int CreateNewForWriting(std::string_view name, FileHandle* handle) override {
+    const int code = FakePlatform::CreateNewForWriting(name, handle);
+    if (code == 0 && name == failClose) closing_ = *handle;
+    return code;
+  }
+  int Close(FileHandle handle) override {
+    const int code = FakePlatform::Close(handle);
+    return handle == closing_ ? EIO : code;
+  }
+  int RenameFile(std::string_view from, std::string_view to) override {
+    flushedAtRename = flushed;
+    if (failRename) return EACCES;
+    const int code = FakePlatform::RenameFile(from, to);
+    if (changeOnRename) files[std::string(to)] += '\0';
+    return code;
+  }
+  int FlushFolder() override {
+    FakePlatform::FlushFolder();
+    return failFolder ? EIO : 0;
+  }
+
+ private:
+  FileHandle closing_ = kNoFile;
+};
+
+Files OneToConvert() {
+  Files files = SmallCompetition();
+  files["koeff.dat"] = AsUtf8WithLf(files["koeff.dat"]);
+  return files;
+}
+
+TEST(FixTest, BothFilesAreOnTheDiskBeforeTheRenameAndTheFolderAfterIt) {
+  Troubled platform;
+  platform.files = OneToConvert();
+  const FixOutcome outcome = FixCompetition(platform);
+  EXPECT_EQ(outcome.report.ExitStatus(), 0);
+  EXPECT_EQ(platform.flushedAtRename,
+            (std::vector<std::string>{"koeff.dat.q7r-fix", "koeff.dat.bak"}));
+  EXPECT_EQ(platform.flushed,
+            (std::vector<std::string>{"koeff.dat.q7r-fix", "koeff.dat.bak", "."}));
+  // The original's permissions on both new files.
+  EXPECT_EQ(platform.permissionCopies,
+            (std::vector<std::pair<std::string, std::string>>{{"koeff.dat", "koeff.dat.q7r-fix"},
+                                                              {"koeff.dat", "koeff.dat.bak"}}));
+}
+
+// A failed close or rename is rolled back; a failed folder flush or a file
+// that reads back otherwise is never reported as a success.
+TEST(FixTest, AFailureNeverEndsAsSuccess) {
+  const struct {
+    const char* what;
+    std::string failClose;
+    bool failRename;
+    bool failFolder;
+    bool changeOnRename;
+    bool rolledBack;
+    std::string finding;
+  } cases[] = {
+      {"close of the conversion", "koeff.dat.q7r-fix", false, false, false, true,
+       "koeff.dat: Fehler: konnte nicht umgewandelt werden: Fehler 5; die Datei ist unverändert, "
+       "die weiteren Dateien auch"},
+      {"close of the backup", "koeff.dat.bak", false, false, false, true,
+       "koeff.dat: Fehler: konnte nicht umgewandelt werden: Fehler 5; die Datei ist unverändert, "
+       "die weiteren Dateien auch"},
+      {"rename", "", true, false, false, true,
+       "koeff.dat: Fehler: konnte nicht umgewandelt werden: Fehler 13; die Datei ist "
+       "unverändert, die weiteren Dateien auch"},
+      {"folder flush", "", false, true, false, false,
+       "koeff.dat: Fehler: ist umgewandelt, aber der Ordner ließ sich nicht auf den Datenträger "
+       "schreiben: Fehler 5; nach einem Stromausfall kann die Umwandlung fehlen; das Original "
+       "steht in koeff.dat.bak, die weiteren Dateien sind unverändert"},
+      {"bytes read back", "", false, false, true, false,
+       "koeff.dat: Fehler: ist umgewandelt, liest sich danach aber nicht so, wie --fix sie "
+       "geschrieben hat; das Original steht in koeff.dat.bak, die weiteren Dateien sind "
+       "unverändert"},
+  };
+  for (const auto& test : cases) {
+    Troubled platform;
+    Files files = OneToConvert();
+    files["TEILN_01.dat"] = AsUtf8WithLf(files["TEILN_01.dat"]);  // the next file stays
+    platform.files = files;
+    platform.failClose = test.failClose;
+    platform.failRename = test.failRename;
+    platform.failFolder = test.failFolder;
+    platform.changeOnRename = test.changeOnRename;
+    const FixOutcome outcome = FixCompetition(platform);
+    EXPECT_TRUE(outcome.converted.empty()) << test.what;
+    ASSERT_EQ(outcome.report.findings.size(), 1U) << test.what;
+    EXPECT_EQ(FormatFinding(outcome.report.findings[0]), test.finding) << test.what;
+    EXPECT_EQ(outcome.report.ExitStatus(), 2) << test.what;
+    EXPECT_EQ(platform.files.at("TEILN_01.dat"), files.at("TEILN_01.dat")) << test.what;
+    if (test.rolledBack) {
+      EXPECT_EQ(platform.files, files) << test.what;
+    }
+    EXPECT_EQ(platform.openFiles(), 0) << test.what;
+  }
 }
 
 }  // namespace

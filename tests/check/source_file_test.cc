@@ -15,13 +15,17 @@ namespace {
 
 TEST(SourceFileTest, LinesColumnsAndLoneLf) {
   FakePlatform platform;
-  const SourceFile file(platform, "a", "\nab\r\nM\xC3\xBC" "x\rz");
+  const SourceFile file(platform, "a",
+                        "\nab\r\nM\xC3\xBC"
+                        "x\rz");
   EXPECT_EQ(file.FirstLoneLf(), 0U);  // an LF as the very first byte is one too
   EXPECT_EQ(file.PositionOf(2).line, 2);
   EXPECT_EQ(file.PositionOf(2).column, 2);
   EXPECT_EQ(file.PositionOf(8).column, 3);  // ü is one column
   EXPECT_EQ(file.PositionOf(10).line, 4);
-  EXPECT_EQ(file.LineAt(6), "M\xC3\xBC" "x");
+  EXPECT_EQ(file.LineAt(6),
+            "M\xC3\xBC"
+            "x");
   EXPECT_EQ(file.Reason(13), "Fehler 13");  // in the platform's words
 }
 
