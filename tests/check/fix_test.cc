@@ -105,8 +105,8 @@ TEST(LegacyTextTest, TheEncodingFoundInAFile) {
       {"Name: Peter M\x81ller\r\n", TextEncoding::kCp437},
       {"Name: Peter M\xC3\xBCller\n", TextEncoding::kUtf8},
       {"Name: Peter M\xC3\xBCller, J\x81rgen\n", TextEncoding::kPartlyUtf8},
-      {"\xFF\xFEN\0", TextEncoding::kUtf16Le},
-      {"\xFE\xFF\0N", TextEncoding::kUtf16Be},
+      {std::string("\xFF\xFEN\0", 4), TextEncoding::kUtf16Le},
+      {std::string("\xFE\xFF\0N", 4), TextEncoding::kUtf16Be},
       {std::string("N\0a\0\r\0\n\0", 8), TextEncoding::kUtf16Le},
       {std::string("\0N\0a\0\r\0\n", 8), TextEncoding::kUtf16Be},
       {"Name: Peter M\xFCller\r\n", TextEncoding::kWindows1252},  // ü between letters

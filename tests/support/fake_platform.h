@@ -110,7 +110,7 @@ class FakePlatform : public Platform {
   int FlushFolder() override;
   int CopyPermissions(std::string_view from, std::string_view to) override;
   bool IsSymbolicLink(std::string_view name) override {
-    return symbolicLinks.count(std::string(name)) != 0;
+    return symbolicLinks.contains(std::string(name));
   }
   int FileSize(FileHandle handle, std::uint64_t* size) override;
 };

@@ -1,7 +1,5 @@
 // q7r-check --fix on a real file system: permissions, symbolic links, files
 // from Notepad, and a file far too large for a competition.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
