@@ -98,7 +98,7 @@ class Platform {
   virtual int FlushFolder() = 0;
   // gives the file `to` the permissions of the file `from`;
   virtual int CopyPermissions(std::string_view from, std::string_view to) = 0;
-  // whether the name is a symbolic link (on Windows any reparse point);
+  // whether the name is a symbolic link (on Windows also a junction);
   virtual bool IsSymbolicLink(std::string_view name) = 0;
   // the size in bytes of an open file.
   virtual int FileSize(FileHandle handle, std::uint64_t* size) = 0;

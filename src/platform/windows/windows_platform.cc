@@ -425,9 +425,16 @@ int WindowsPlatform::CopyPermissions(std::string_view from, std::string_view to)
              : LastError();
 }
 
+// Only a link counts: files that a cloud service keeps as placeholders
+// (OneDrive) are reparse points too, but ordinary files to the user.
 bool WindowsPlatform::IsSymbolicLink(std::string_view name) {
-  const DWORD attributes = GetFileAttributesW(Utf8ToWide(name).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  WIN32_FIND_DATAW data{};
+  const HANDLE found = FindFirstFileW(Utf8ToWide(name).c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  FindClose(found);
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
 }
 
 int WindowsPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
