@@ -50,6 +50,7 @@ class UnattendedPlatform : public Platform {
   LocalTime Now() override { return system_.Now(); }
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
+  int ListFolder(std::vector<std::string>* names) override { return system_.ListFolder(names); }
 
   int FlushFile(FileHandle handle) override { return system_.FlushFile(handle); }
   int FlushFolder() override { return system_.FlushFolder(); }

@@ -23,6 +23,22 @@ namespace q7r {
 
 namespace {
 
+// Whether every search of a participant file found what it looked for, on
+// the row's own line: a file that ends before its table, or a label over
+// line ends, has labels that are no row's.
+struct CleanSearches : ReaderObserver {
+  void SeparatorSearch(ItemTable /*table*/, std::uint64_t /*searchStart*/, std::uint64_t /*at*/,
+                       SearchEnd end) override {
+    clean = clean && end == SearchEnd::kFound;
+  }
+  void Label(ItemTable /*table*/, int /*item*/, std::uint64_t /*labelStart*/,
+             std::uint64_t /*labelEnd*/, std::string_view label, SearchEnd end) override {
+    clean =
+        clean && end == SearchEnd::kFound && label.find_first_of("\r\n") == std::string_view::npos;
+  }
+  bool clean = true;
+};
+
 // The sequence of a check: koeff.dat, the participant files in the order
 // the run walks them, the checks across them, q7r_info.txt, and the score
 // sheets an earlier run left.
@@ -33,10 +49,13 @@ class Checker {
 
   CheckReport Run() {
     CheckCoefficients();
+    FindRowReferences();
     const int walked = CheckParticipants();
-    CheckAcrossParticipants(participants_, walked, report_);
+    CheckAcrossParticipants(participants_, walked, present_, report_);
+    CheckMarkSteps(participants_, report_);
     CheckInfo();
     CheckOldSheets(reading_, walked, report_);
+    CheckFolderNames(reading_, report_);
     return std::move(report_);
   }
 
@@ -107,6 +126,7 @@ class Checker {
         gap = true;
         continue;
       }
+      ++present_;
       const Loaded loaded = Load(name);
       if (loaded.code != 0) {
         report_.findings.push_back(loaded.source.Whole(
@@ -133,9 +153,33 @@ class Checker {
     return walked;
   }
 
+  // Reads every participant file once without rules, for the labels of
+  // those read without fault.
+  void FindRowReferences() {
+    std::vector<std::pair<std::string, RowLabels>> build;
+    std::vector<std::pair<std::string, RowLabels>> flight;
+    for (int n = 1; n <= kMaxParticipants; ++n) {
+      const std::string name = reading_.InputFileName(ParticipantDataFileName(n));
+      if (name.empty()) continue;
+      Keyboard keyboard(reading_, console_);
+      auto data = std::make_unique<CompetitionData>();
+      file_.OpenForReading(name);
+      if (status_.TakeFailure() != 0) continue;
+      CleanSearches searches;
+      const bool read = ReadParticipantFile(
+          file_, status_, keyboard, {data->participants[n], data->marks, data->labels}, &searches);
+      file_.CloseTextFile();
+      status_.TakeFailure();
+      if (!read || !searches.clean) continue;
+      build.emplace_back(name, LabelsOfTable(data->labels, ItemTable::kBuild));
+      flight.emplace_back(name, LabelsOfTable(data->labels, ItemTable::kFlight));
+    }
+    references_.build = MajorityRows(build);
+    references_.flight = MajorityRows(flight);
+  }
+
   void CheckParticipant(const SourceFile& source, ParticipantSummary& summary) {
-    ParticipantRules rules(source, report_, summary, reference_ ? &reference_->labels : nullptr,
-                           referenceFile_);
+    ParticipantRules rules(source, report_, summary, references_);
     rules.CheckCharacters("die Felder und Wertungen verrutschen", BackupOf(source.name()));
     // Each file is read as in a run where every file before it was in
     // order: no key has been pressed yet.
@@ -167,10 +211,7 @@ class Checker {
           "meldet \"Dateien fehlerhaft\""));
       return;
     }
-    if (!rules.hadError() && reference_ == nullptr) {
-      reference_ = std::move(data);
-      referenceFile_ = source.name();
-    }
+    if (!rules.stopped()) rules.CompareTableRows();
   }
 
   // Whether the scores can be computed in every judging mode and with
@@ -201,10 +242,10 @@ class Checker {
   CheckReport report_;
   CoefficientSet coefficients_;
   std::vector<ParticipantSummary> participants_;
-  // The first participant file read without fault: its labels show which
-  // row another file lacks.
-  std::unique_ptr<CompetitionData> reference_;
-  std::string referenceFile_;
+  int present_ = 0;  // participant files found, behind a gap too
+  // The labels most participant files share: they show which row another
+  // file lacks, repeats or swaps.
+  RowReferences references_;
 };
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "check/coefficient_rules.h"
 
 #include <string>
+#include <vector>
+
+#include "model/competition_data.h"
+#include "numeric/number_token.h"
+#include "textio/text_input.h"
 
 namespace q7r {
 
@@ -33,7 +38,86 @@ void CoefficientRules::Number(const NumberRead& read) {
       what = "Flugfaktor";
       break;
   }
-  Explain(read, what, false, ", ebenso jede weitere Zahl dahinter");
+  std::string hint;
+  // The first line is passed over as the heading, whatever it holds: when
+  // it is empty, the heading itself is read as the first coefficient.
+  const std::string_view bytes = source_.bytes();
+  if (read.status != 0 && read.place.kind == ValuePlace::Kind::kBuildCoefficient &&
+      read.place.item == 1 && !bytes.empty() && (bytes[0] == '\r' || bytes[0] == '\n') &&
+      source_.PositionOf(read.token.offset).line == 2) {
+    hint =
+        " (die erste Zeile ist leer: q7r überspringt nur sie und liest die Überschrift als "
+        "Zahl)";
+  }
+  if (read.place.item == 1) groupStart_ = read.token.offset;
+  if (!Explain(read, what, false, ", ebenso jede weitere Zahl dahinter", hint)) return;
+  CutAtEnd(read, what);
+  if (read.place.kind == ValuePlace::Kind::kBuildCoefficient && read.place.item == kBuildItems) {
+    GroupEnd(read, "Baukoeffizienten", kBuildItems);
+  } else if (read.place.kind == ValuePlace::Kind::kFlightCoefficient &&
+             read.place.item == kFlightItems) {
+    GroupEnd(read, "Flugkoeffizienten", kFlightItems);
+  }
+}
+
+namespace {
+
+// The words of a line, split at blanks and tabs.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = line.find_first_not_of(" \t"); start != std::string_view::npos;) {
+    const std::size_t end = line.find_first_of(" \t", start);
+    words.push_back(line.substr(start, end - start));
+    start = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
+  }
+  return words;
+}
+
+// How many of the line's first words are numbers.
+int LeadingNumbers(std::string_view line) {
+  int count = 0;
+  for (const std::string_view word : Words(line)) {
+    if (!ParseRealToken(word)) break;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void CoefficientRules::GroupEnd(const NumberRead& read, std::string_view group, int count) {
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t after = read.token.offset + read.token.text.size();
+  if (after > bytes.size()) return;
+  std::string_view rest = bytes.substr(after);
+  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  const std::vector<std::string_view> words = Words(rest);
+  if (words.empty() || !ParseRealToken(words[0])) return;
+  const int extra = LeadingNumbers(rest);
+  // The lines of the group, each with its count of numbers.
+  const int firstLine = source_.PositionOf(groupStart_).line;
+  const int lastLine = source_.PositionOf(read.token.offset).line;
+  std::string lines;
+  if (lastLine > firstLine) {
+    std::uint64_t at = groupStart_;
+    for (int line = firstLine; line <= lastLine; ++line) {
+      const std::string_view text = source_.LineAt(at);
+      std::size_t end = static_cast<std::size_t>(text.data() - bytes.data()) + text.size();
+      lines += std::string(lines.empty() ? " (" : ", ") + "Zeile " + std::to_string(line) + ": " +
+               std::to_string(LeadingNumbers(text)) + " Zahlen";
+      if (end < bytes.size() && bytes[end] == '\r') ++end;
+      if (end < bytes.size() && bytes[end] == '\n') ++end;
+      at = end;
+    }
+    lines += ")";
+  }
+  const std::uint64_t offset = static_cast<std::uint64_t>(words[0].data() - bytes.data());
+  Add(offset, Severity::kError,
+      "die " + std::string(group) + " haben " + std::to_string(count + extra) + " Zahlen statt " +
+          std::to_string(count) + lines + ": q7r liest die ersten " + std::to_string(count) +
+          " und übergeht " + Quoted(words[0]) +
+          "; steht eine Zahl zu viel in der Mitte, verrutscht jeder Koeffizient dahinter um eine "
+          "Stelle");
 }
 
 }  // namespace q7r

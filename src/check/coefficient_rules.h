@@ -12,6 +12,14 @@ class CoefficientRules : public FileRules {
 
   void OpenFailed(int code) override;
   void Number(const NumberRead& read) override;
+
+ private:
+  // After the last number of a group: more numbers on its line are passed
+  // over by the reader, and one too many earlier shifts every coefficient
+  // after it.
+  void GroupEnd(const NumberRead& read, std::string_view group, int count);
+
+  std::uint64_t groupStart_ = 0;
 };
 
 }  // namespace q7r

@@ -14,8 +14,18 @@ namespace q7r {
 
 // Channels and start numbers across the participant files the run reads
 // (the first walked ones).
+// present: how many participant files there are, behind a gap too.
 void CheckAcrossParticipants(const std::vector<ParticipantSummary>& participants, int walked,
-                             CheckReport& report);
+                             int present, CheckReport& report);
+
+// Marks that are no whole or half point, where nearly all others of the
+// competition are: a slip such as 7.3 for 7.5, or 6.25 from a spreadsheet.
+void CheckMarkSteps(const std::vector<ParticipantSummary>& participants, CheckReport& report);
+
+// The names in the folder: two that differ only in letter case where q7r
+// reads one, and names that are almost those of an input file (TEILN_5.dat,
+// TEILN_05.dat.txt, "koeff .dat"), which q7r never reads.
+void CheckFolderNames(Platform& platform, CheckReport& report);
 
 // Score sheets of an earlier run with more participants: the run writes
 // sheets only for the files it reads and leaves the others as they are.

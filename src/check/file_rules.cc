@@ -146,6 +146,18 @@ bool FileRules::Explain(const NumberRead& read, const std::string& what, bool in
   return false;
 }
 
+bool FileRules::CutAtEnd(const NumberRead& read, const std::string& what) {
+  const std::string_view token = read.token.text;
+  if (token.empty() || read.token.offset + token.size() != source_.bytes().size()) return false;
+  const bool dot = token.back() == '.';
+  Add(read.token.offset, Severity::kWarning,
+      what + " " + Quoted(token) + " ist das Letzte in der Datei, ohne Zeilenende danach: " +
+          (dot ? "die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest "
+               : "ist die Datei abgeschnitten? q7r liest ") +
+          std::string(dot ? token.substr(0, token.size() - 1) : token));
+  return true;
+}
+
 void FileRules::Push(Finding finding, Then then) {
   if (stopped_) return;
   if (then == Then::kStopAndSay) finding.text += kCascadeNote;

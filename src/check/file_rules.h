@@ -88,6 +88,10 @@ class FileRules : public ReaderObserver {
   bool Explain(const NumberRead& read, const std::string& what, bool integer,
                std::string_view missingConsequence, std::string_view slideHint = {});
 
+  // A number that is the file's last bytes, with no line end after it: the
+  // file may have been cut inside it. Gives true when it said so.
+  bool CutAtEnd(const NumberRead& read, const std::string& what);
+
   const SourceFile& source_;
   CheckReport& report_;
   // What the run shows on the console when it stops at this file.

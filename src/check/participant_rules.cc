@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/legacy_text.h"
+#include "numeric/number_token.h"
 #include "textio/text_input.h"
 
 namespace q7r {
@@ -94,6 +95,9 @@ void ParticipantRules::Label(ItemTable table, int item, std::uint64_t labelStart
   Reached(labelEnd);
   LabelsOf(table)[static_cast<std::size_t>(item)] = std::string(label);
   labelStart_ = labelStart;
+  rowStarts_[Index(table)][static_cast<std::size_t>(item)] = labelStart;
+  colons_[Index(table)][static_cast<std::size_t>(item)] = labelEnd;
+  if (end == SearchEnd::kFound) rowsFound_[Index(table)] = item;
   if (stopped()) return;
   if (end == SearchEnd::kFailure) {
     Add(labelStart, Severity::kError, RowName(table, item, label) + ": Lesefehler", Then::kStop);
@@ -152,7 +156,8 @@ void ParticipantRules::HeaderNumber(const NumberRead& read) {
 void ParticipantRules::Mark(const NumberRead& read) {
   const ItemTable table =
       read.place.kind == ValuePlace::Kind::kBuildMark ? ItemTable::kBuild : ItemTable::kFlight;
-  const std::string& label = LabelsOf(table)[static_cast<std::size_t>(read.place.item)];
+  const auto item = static_cast<std::size_t>(read.place.item);
+  const std::string& label = LabelsOf(table)[item];
   std::string what = "Wertung von Punktrichter " + std::to_string(read.place.judge);
   if (table == ItemTable::kFlight)
     what += " im " + std::to_string(read.place.round) + ". Durchgang";
@@ -166,13 +171,62 @@ void ParticipantRules::Mark(const NumberRead& read) {
       hint = "; das Wort steht schon in Zeile " + std::to_string(tokenLine) + ": in Zeile " +
              std::to_string(tokenLine - 1) + " fehlt wohl eine Wertung";
     }
+    // A row whose label is not the one the other files have there, such as
+    // a remark after a table that lacks a row: name the row left out.
+    const RowLabels& reference = references_.Of(table).labels;
+    if (!reference.empty() && Trimmed(label) != reference[item - 1]) {
+      const std::string missing = MissingRow(table, read.place.item);
+      if (!missing.empty()) hint += missing + ", die Wertungen verrutschen";
+    }
   }
   if (!Explain(read, what, false, ", ebenso jede weitere Wertung dahinter", hint)) return;
+  // A mark from another line has its form from there: nothing more to say.
+  if (!MarkFromLaterLine(read, what, table)) {
+    MarkForm(read, what);
+  } else {
+    ++summary_.marks;
+  }
   const Extended value = read.score.Load();
+  if (table == ItemTable::kBuild) {
+    const auto judge = static_cast<std::size_t>(read.place.judge);
+    if (read.place.item == 1) firstBuildMarks_[judge] = read.token.offset;
+    buildZeros_[judge] = buildZeros_[judge] && value == Extended(0);
+    buildSums_[judge] = buildSums_[judge] + value;
+    if (read.place.item == kBuildItems && read.place.judge == kJudges) AbsentJudge();
+  }
   if (value < Extended(0) || value > Extended(10)) {
     Add(read.token.offset, Severity::kWarning,
         what + " liegt außerhalb von 0 bis 10: " + Quoted(read.token.text));
   }
+}
+
+bool ParticipantRules::MarkFromLaterLine(const NumberRead& read, const std::string& what,
+                                         ItemTable table) {
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t colon = colons_[Index(table)][static_cast<std::size_t>(read.place.item)];
+  const std::uint64_t at = read.token.offset;
+  if (at <= colon || at > bytes.size()) return false;
+  if (bytes.substr(colon, at - colon).find_first_of("\r\n") == std::string_view::npos) return false;
+  // Marks may go on on the next line; a line with anything but numbers on
+  // it is another line of the file, such as a heading or the next row.
+  const std::string_view line = source_.LineAt(at);
+  bool onlyNumbers = true;
+  for (std::size_t start = line.find_first_not_of(" \t"); start != std::string_view::npos;) {
+    const std::size_t end = line.find_first_of(" \t", start);
+    const std::string_view word = line.substr(start, end - start);
+    onlyNumbers = onlyNumbers && ParseRealToken(word).has_value();
+    start = end == std::string_view::npos ? end : line.find_first_not_of(" \t", end);
+  }
+  if (onlyNumbers) return false;
+  // The finding stands where the mark is missing: after the last word
+  // before the line the reader took it from.
+  std::size_t end = bytes.find_last_not_of(" \t\r\n", bytes.rfind('\n', at));
+  end = end == std::string_view::npos ? colon : end + 1;
+  Add(end, Severity::kError,
+      what + " fehlt in ihrer Zeile: q7r liest dafür " + Quoted(read.token.text) + " aus Zeile " +
+          std::to_string(source_.PositionOf(at).line) + " (" + Quoted(Trimmed(line)) +
+          "), ohne Meldung");
+  return true;
 }
 
 // A label search that met the end of the file: the rows from item on are
@@ -197,22 +251,25 @@ void ParticipantRules::RowsMissing(ItemTable table, int item, std::uint64_t offs
 // there is one, else from labels numbered in steps of one ("Wahlfigur 1",
 // "Wahlfigur 3"). Empty when nothing can be said.
 std::string ParticipantRules::MissingRow(ItemTable table, int count) {
+  // Before the first row nothing shows which row is left out.
+  if (count == 0) return "";
   const auto& labels = LabelsOf(table);
-  if (reference_ != nullptr) {
-    const auto referenceLabel = [&](int i) {
-      return Trimmed(table == ItemTable::kBuild ? reference_->buildItemLabels[i].view()
-                                                : reference_->flightItemLabels[i].view());
+  const TableReference& reference = references_.Of(table);
+  const std::string& referenceFile = reference.file;
+  if (!reference.labels.empty()) {
+    const auto referenceLabel = [&](int i) -> std::string_view {
+      return reference.labels[static_cast<std::size_t>(i) - 1];
     };
     for (int i = 1; i <= count && i < TableRows(table); ++i) {
       const std::string_view label = Trimmed(labels[static_cast<std::size_t>(i)]);
       if (label == referenceLabel(i)) continue;
       if (label != referenceLabel(i + 1)) return "";
       return "; es fehlt wohl Zeile " + std::to_string(i) + " (" + Quoted(referenceLabel(i)) +
-             " wie in " + referenceFile_ + ")";
+             " wie in " + referenceFile + ")";
     }
     if (count < TableRows(table)) {
       return "; es fehlt wohl Zeile " + std::to_string(count + 1) + " (" +
-             Quoted(referenceLabel(count + 1)) + " wie in " + referenceFile_ + ")";
+             Quoted(referenceLabel(count + 1)) + " wie in " + referenceFile + ")";
     }
   }
   for (int i = 1; i < count; ++i) {
@@ -263,4 +320,109 @@ bool ParticipantRules::DashLineAfter(std::uint64_t offset) const {
   }
   return false;
 }
+void ParticipantRules::MarkForm(const NumberRead& read, const std::string& what) {
+  ++summary_.marks;
+  std::string_view token = read.token.text;
+  if (CutAtEnd(read, what)) return;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) token.remove_prefix(1);
+  if (token.find_first_not_of("0123456789.") != std::string_view::npos) return;
+  if (token.size() > 1 && token[0] == '0' && token[1] != '.') {
+    const std::size_t digits = token.find_first_not_of('0');
+    std::string value(digits == std::string_view::npos ? "0" : token.substr(digits));
+    if (value[0] == '.') value.insert(0, "0");
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(read.token.text) +
+            " beginnt mit einer 0, wie eine Tabellenkalkulation Zahlen schreibt: q7r liest " +
+            value + "; gemeint war wohl eine andere Zahl");
+    return;
+  }
+  if (token.back() == '.') {
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(read.token.text) + " endet mit einem Punkt: q7r liest " +
+            std::string(token.substr(0, token.size() - 1)) + "; fehlt die Ziffer dahinter?");
+    return;
+  }
+  // A whole or half point: no digits after the point but a 5 and zeros.
+  const std::size_t point = token.find('.');
+  if (point == std::string_view::npos) return;
+  std::string_view fraction = token.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+  if (fraction.empty() || fraction == "5") return;
+  summary_.oddMarks.push_back(
+      {source_.PositionOf(read.token.offset), what + " " + Quoted(read.token.text)});
+}
+
+void ParticipantRules::AbsentJudge() {
+  if (!(buildSums_[kJudges] > Extended(0))) return;
+  for (std::size_t judge = 1; judge < kJudges; ++judge) {
+    if (!buildZeros_[judge]) continue;
+    const std::string name = "Punktrichter " + std::to_string(judge);
+    Add(firstBuildMarks_[judge], Severity::kWarning,
+        name +
+            " gibt in der Baubewertung überall 0, Punktrichter 3 aber Wertungen: q7r rechnet "
+            "mit dem Baufaktor für einen fehlenden Punktrichter nur, wenn die Baunoten von "
+            "Punktrichter 3 zusammen 0 sind; so zählen die Nullen von " +
+            name + " voll mit (fehlte ein Punktrichter, gehören seine Nullen in die Spalte 3)");
+  }
+}
+
+void ParticipantRules::CompareTableRows() {
+  for (const ItemTable table : {ItemTable::kBuild, ItemTable::kFlight}) {
+    const TableReference& reference = references_.Of(table);
+    if (reference.labels.empty() || rowsFound_[Index(table)] < TableRows(table)) continue;
+    RowLabels labels;
+    bool spanned = false;
+    for (int item = 1; item <= TableRows(table); ++item) {
+      labels.emplace_back(Trimmed(LabelsOf(table)[static_cast<std::size_t>(item)]));
+      spanned = spanned || labels.back().find_first_of("\r\n") != std::string::npos;
+    }
+    // A label over line ends has its own finding.
+    if (spanned) continue;
+    const RowDifference difference = CompareRows(labels, reference.labels);
+    if (difference.slip == RowSlip::kNone) continue;
+    const auto row = static_cast<std::size_t>(difference.row);
+    const std::string name = std::string(TableName(table)) + ", Zeile " + std::to_string(row);
+    const std::string there =
+        " in " + reference.file + " steht hier " + Quoted(reference.labels[row - 1]);
+    const std::string last = Quoted(reference.labels.back());
+    const std::string slide =
+        ": die Wertungen ab hier bekommen die Koeffizienten der Zeile danach, und q7r liest " +
+        last + " (Zeile " + std::to_string(TableRows(table)) + ") nicht";
+    const std::uint64_t at = rowStarts_[Index(table)][row];
+    switch (difference.slip) {
+      case RowSlip::kSwapped:
+        Add(at, Severity::kError,
+            name + " und " + std::to_string(row + 1) + " sind vertauscht (" +
+                Quoted(labels[row - 1]) + " vor " + Quoted(labels[row]) + ", in " + reference.file +
+                " umgekehrt): q7r wertet jede Zeile mit dem Koeffizienten ihrer Stelle, so bekommt "
+                "jede der beiden den der anderen");
+        break;
+      case RowSlip::kRepeated:
+        Add(at, Severity::kError,
+            name + ": " + Quoted(labels[row - 1]) + " steht schon in Zeile " +
+                std::to_string(difference.other) + "," + there + slide);
+        break;
+      case RowSlip::kExtra:
+        Add(at, Severity::kError,
+            name + ": " + Quoted(labels[row - 1]) + " gibt es in " + reference.file +
+                " nicht (dort steht hier " + Quoted(reference.labels[row - 1]) +
+                "), eine Zeile zu viel" + slide);
+        break;
+      case RowSlip::kMissing:
+        Add(at, Severity::kError,
+            name + ": es fehlt " + Quoted(reference.labels[row - 1]) + " (Zeile " +
+                std::to_string(row) + " wie in " + reference.file +
+                "): die Wertungen ab hier bekommen die Koeffizienten der Zeile davor, und q7r "
+                "liest als Zeile " +
+                std::to_string(TableRows(table)) + " " + Quoted(labels.back()));
+        break;
+      default:
+        Add(at, Severity::kWarning,
+            name + " heißt " + Quoted(labels[row - 1]) + "," + there +
+                ": q7r wertet sie mit dem Koeffizienten von " + Quoted(reference.labels[row - 1]));
+        break;
+    }
+  }
+}
+
 }  // namespace q7r

@@ -10,13 +10,24 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "check/file_rules.h"
+#include "check/table_rows.h"
 #include "model/competition_data.h"
 
 namespace q7r {
 
 // What the checker keeps of a participant file for the checks across files.
+// The labels the competition's files agree on, by table.
+struct RowReferences {
+  TableReference build;
+  TableReference flight;
+  const TableReference& Of(ItemTable table) const {
+    return table == ItemTable::kBuild ? build : flight;
+  }
+};
+
 struct ParticipantSummary {
   int number = 0;
   std::string file;
@@ -26,19 +37,28 @@ struct ParticipantSummary {
   SourcePosition startNumberAt;
   std::optional<std::int16_t> channel;
   SourcePosition channelAt;
+  // The marks read, and those that are no whole or half point, each with
+  // where it stands and how it is named in a finding.
+  int marks = 0;
+  struct OddMark {
+    SourcePosition at;
+    std::string text;
+  };
+  std::vector<OddMark> oddMarks;
 };
 
 class ParticipantRules : public FileRules {
  public:
-  // reference: the labels of an earlier file read without fault, if any.
+  // references: the labels the competition's files agree on.
   ParticipantRules(const SourceFile& source, CheckReport& report, ParticipantSummary& summary,
-                   const ItemLabels* reference, std::string referenceFile)
-      : FileRules(source, report),
-        summary_(summary),
-        reference_(reference),
-        referenceFile_(std::move(referenceFile)) {
+                   const RowReferences& references)
+      : FileRules(source, report), summary_(summary), references_(references) {
     runSays_ = "; q7r meldet \"Dateien fehlerhaft\"";
   }
+
+  // After the file is read: the rows of each table read in full against
+  // the labels the other files agree on.
+  void CompareTableRows();
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override;
   void TextField(HeaderField field, std::uint64_t colonOffset, std::string_view value) override;
@@ -57,6 +77,16 @@ class ParticipantRules : public FileRules {
 
   void HeaderNumber(const NumberRead& read);
   void Mark(const NumberRead& read);
+  // A valid mark that the reader took from a later line than its row's, a
+  // line that holds more than marks. Gives true when it is one.
+  bool MarkFromLaterLine(const NumberRead& read, const std::string& what, ItemTable table);
+  // After the build table: a judge with 0 for every item while judge 3
+  // gives marks, which the missing-judge factor does not cover.
+  void AbsentJudge();
+  // A mark in a form a spreadsheet writes: "07.05", "7.", or a step other
+  // than a half point.
+  void MarkForm(const NumberRead& read, const std::string& what);
+  static std::size_t Index(ItemTable table) { return table == ItemTable::kBuild ? 0 : 1; }
   // A label search that met the end of the file: the rows from item on are
   // missing.
   void RowsMissing(ItemTable table, int item, std::uint64_t offset);
@@ -70,12 +100,21 @@ class ParticipantRules : public FileRules {
 
   ParticipantSummary& summary_;
   std::optional<std::uint64_t> buildSeparator_;
-  const ItemLabels* reference_;
-  std::string referenceFile_;
+  const RowReferences& references_;
   // The labels read so far, by table and item.
   std::array<std::array<std::string, kFlightItems + 1>, 2> labels_;
   bool utf8Label_[2] = {false, false};
   std::uint64_t labelStart_ = 0;
+  // Where the row's line starts and where its label's colon stands, by
+  // table and item; the rows whose label was found, by table.
+  std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> rowStarts_{};
+  std::array<std::array<std::uint64_t, kFlightItems + 1>, 2> colons_{};
+  std::array<int, 2> rowsFound_{};
+  // The build marks by judge: whether each was 0, their sum, and where the
+  // judge's first one stands.
+  std::array<bool, kJudges + 1> buildZeros_{true, true, true, true};
+  std::array<Extended, kJudges + 1> buildSums_{};
+  std::array<std::uint64_t, kJudges + 1> firstBuildMarks_{};
 };
 
 }  // namespace q7r

@@ -49,6 +49,7 @@ class ReadingPlatform final : public Platform {
   LocalTime Now() override { return LocalTime{}; }
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
+  int ListFolder(std::vector<std::string>* names) override { return files_.ListFolder(names); }
 
   int FlushFile(FileHandle /*handle*/) override { return kRefused; }
   int FlushFolder() override { return kRefused; }

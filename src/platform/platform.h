@@ -102,6 +102,10 @@ class Platform {
   virtual bool IsSymbolicLink(std::string_view name) = 0;
   // the size in bytes of an open file.
   virtual int FileSize(FileHandle handle, std::uint64_t* size) = 0;
+
+  // The names of the entries in the working directory, "." and ".." left
+  // out, in byte order: 0, or the failure's code (the names are then empty).
+  virtual int ListFolder(std::vector<std::string>* names) = 0;
 };
 
 }  // namespace q7r

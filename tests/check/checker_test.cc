@@ -147,8 +147,8 @@ TEST(CheckerTest, Errors) {
       {"a flight row deleted",
        Line("TEILN_01.dat", 27, ""),
        {{"TEILN_01.dat:33:1: Fehler: ",
-         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl die Zeile "
-         "zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; q7r wartet hier auf einen Tastendruck und "
+         "die Datei endet in der Flugbewertung vor Zeile 13 von 13; es fehlt wohl Zeile 7 "
+         "(\"Flugfigur 7\" wie in TEILN_02.dat); q7r wartet hier auf einen Tastendruck und "
          "wertet danach die fehlenden Flugfiguren mit 0"}}},
       {"a build row deleted, named from the file before",
        Line("TEILN_02.dat", 11, ""),
@@ -302,6 +302,300 @@ TEST(CheckerTest, Warnings) {
        {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
   };
   for (const Case& test : cases) ExpectFindings(test);
+}
+
+// The small competition with a third pilot, so that most files agree.
+Files ThreePilots() {
+  Files files = SmallCompetition();
+  files["TEILN_03.dat"] = CrLfLines(ExampleParticipantLines("Pilot Drei", 3, 45));
+  return files;
+}
+
+Edit Insert(const std::string& file, int number, const std::string& text) {
+  return [=](Files& files) {
+    std::string& content = files.at(file);
+    std::size_t at = 0;
+    for (int line = 1; line < number; ++line) at = content.find("\r\n", at) + 2;
+    content.insert(at, text + "\r\n");
+  };
+}
+
+struct ExactCase {
+  const char* what;
+  Edit edit;
+  std::vector<std::string> lines;  // every finding, in order
+};
+
+void ExpectExactly(const Files& start, const std::vector<ExactCase>& cases) {
+  for (const ExactCase& test : cases) {
+    Files files = start;
+    test.edit(files);
+    EXPECT_EQ(Joined(Check(files).lines), Joined(test.lines)) << test.what;
+  }
+}
+
+// Rows that are not the competition's: q7r takes the marks by the row's
+// place, so they get another row's coefficient.
+TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
+  const std::string flight1 = "Flugfigur 1:    7 7 8   8 7 7   6 7 7";
+  ExpectExactly(
+      ThreePilots(),
+      {
+          {"a build row twice, in the first file",
+           Insert("TEILN_01.dat", 11, "Baupunkt 3: 7 7 7"),
+           {"TEILN_01.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Baupunkt 3\" steht schon in Zeile "
+            "3, in TEILN_02.dat steht hier \"Baupunkt 4\": die Wertungen ab hier bekommen die "
+            "Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) nicht"}},
+          {"a flight row twice",
+           Insert("TEILN_02.dat", 22, flight1),
+           {"TEILN_02.dat:22:1: Fehler: Flugbewertung, Zeile 2: \"Flugfigur 1\" steht schon in "
+            "Zeile 1, in TEILN_01.dat steht hier \"Flugfigur 2\": die Wertungen ab hier bekommen "
+            "die Koeffizienten der Zeile danach, und q7r liest \"Flugfigur 13\" (Zeile 13) nicht"}},
+          {"two rows swapped",
+           [](Files& files) {
+             Line("TEILN_02.dat", 10, "Baupunkt 3: 7 7 7")(files);
+             Line("TEILN_02.dat", 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {"TEILN_02.dat:10:1: Fehler: Baubewertung, Zeile 2 und 3 sind vertauscht (\"Baupunkt "
+            "3\" vor \"Baupunkt 2\", in TEILN_01.dat umgekehrt): q7r wertet jede Zeile mit dem "
+            "Koeffizienten ihrer Stelle, so bekommt jede der beiden den der anderen"}},
+          {"an extra row",
+           Insert("TEILN_03.dat", 12, "Rumpf: 7 7 7"),
+           {"TEILN_03.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Rumpf\" gibt es in TEILN_01.dat "
+            "nicht (dort steht hier \"Baupunkt 4\"), eine Zeile zu viel: die Wertungen ab hier "
+            "bekommen die Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) "
+            "nicht"}},
+          {"another label",
+           Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"),
+           {"TEILN_02.dat:13:1: Warnung: Baubewertung, Zeile 5 heißt \"Rumpf\", in TEILN_01.dat "
+            "steht hier \"Baupunkt 5\": q7r wertet sie mit dem Koeffizienten von \"Baupunkt 5\""}},
+          {"a flight row deleted before a remark",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung: Punktrichter 3 fehlte\r\n";
+           },
+           {"TEILN_02.dat:33:12: Fehler: Wertung von Punktrichter 1 im 1. Durchgang "
+            "(Flugbewertung, Zeile 13, Bemerkung) ist keine Zahl: \"Punktrichter\"; es fehlt wohl "
+            "Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die Wertungen verrutschen; q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+          {"the same odd rows in every file",
+           [](Files& files) {
+             for (const char* name : {"TEILN_01.dat", "TEILN_02.dat", "TEILN_03.dat"})
+               Line(name, 11, "Baupunkt 2: 7 7 7")(files);
+           },
+           {}},
+      });
+  // Two files that differ: neither can be told to be the odd one.
+  ExpectExactly(SmallCompetition(),
+                {{"two files, two labels", Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"), {}},
+                 {"a flight row deleted, named from the numbers",
+                  [](Files& files) {
+                    Line("TEILN_01.dat", 27, "")(files);
+                    files.erase("TEILN_02.dat");
+                  },
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; "
+                   "q7r wartet hier auf einen Tastendruck und wertet danach die fehlenden "
+                   "Flugfiguren mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, "
+                   "und q7r meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerRowsTest, AMarkReadFromALaterLine) {
+  ExpectExactly(ThreePilots(),
+                {
+                    {"the last build row without judge 3",
+                     Line("TEILN_01.dat", 16, "Baupunkt 8: 7 7.5"),
+                     {"TEILN_01.dat:16:18: Fehler: Wertung von Punktrichter 3 (Baubewertung, Zeile "
+                      "8, Baupunkt 8) fehlt in ihrer Zeile: q7r liest dafür \"2.\" aus Zeile 18 "
+                      "(\"2. Flugbewertung\"), ohne Meldung"}},
+                    {"marks going on on the next line",
+                     [](Files& files) {
+                       Line("TEILN_01.dat", 21, "Flugfigur 1:    7 7 8   8 7 7\r\n   6 7 7")(files);
+                     },
+                     {}},
+                });
+}
+
+// koeff.dat groups with more numbers than they hold: the reader takes the
+// first ones and passes over the rest of the line.
+TEST(CheckerCoefficientsTest, GroupsWithANumberTooMany) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a 9th build coefficient",
+           Line("koeff.dat", 2, "10 10 10 10 10 10 10 10 10"),
+           {"koeff.dat:2:25: Fehler: die Baukoeffizienten haben 9 Zahlen statt 8: q7r liest die "
+            "ersten 8 und übergeht \"10\"; steht eine Zahl zu viel in der Mitte, verrutscht jeder "
+            "Koeffizient dahinter um eine Stelle"}},
+          {"8 numbers on a flight line",
+           Line("koeff.dat", 4, "5 5 5 5 5 5 5 5"),
+           {"koeff.dat:5:11: Fehler: die Flugkoeffizienten haben 14 Zahlen statt 13 (Zeile 4: 8 "
+            "Zahlen, Zeile 5: 6 Zahlen): q7r liest die ersten 13 und übergeht \"5\"; steht eine "
+            "Zahl zu viel in der Mitte, verrutscht jeder Koeffizient dahinter um eine Stelle"}},
+          {"an empty first line",
+           [](Files& files) { files["koeff.dat"].insert(0, "\r\n"); },
+           {"koeff.dat:2:1: Fehler: Baukoeffizient 1 ist keine Zahl: \"Baukoeffizienten\" (die "
+            "erste Zeile ist leer: q7r überspringt nur sie und liest die Überschrift als Zahl); "
+            "q7r meldet \"Koeffizientendatei existiert nicht !\""}},
+      });
+}
+
+// The participant file TEILN_02.dat under another name.
+Edit Renamed(const std::string& name) {
+  return [=](Files& files) {
+    files[name] = files.at("TEILN_02.dat");
+    files.erase("TEILN_02.dat");
+  };
+}
+
+// Names that q7r never reads, though they are almost an input file's.
+TEST(CheckerNamesTest, NamesAlmostThoseOfAnInputFile) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"one digit",
+                     Renamed("TEILN_2.dat"),
+                     {"TEILN_2.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a hidden .txt",
+                     Renamed("TEILN_02.dat.txt"),
+                     {"TEILN_02.dat.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um (der Editor hat .txt angehängt, "
+                      "und Windows blendet die Endung aus)"}},
+                    {"a dash",
+                     Renamed("TEILN-02.dat"),
+                     {"TEILN-02.dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"a blank",
+                     Renamed("TEILN_02 .dat"),
+                     {"TEILN_02 .dat: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"another ending",
+                     Renamed("TEILN_02.txt"),
+                     {"TEILN_02.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie "
+                      "nicht: benennen Sie sie in TEILN_02.dat um"}},
+                    {"koeff.dat saved as text beside it",
+                     Set("koeff.txt", "alt"),
+                     {"koeff.txt: Warnung: heißt fast wie koeff.dat, aber q7r liest nur koeff.dat "
+                      "und nicht diese Datei"}},
+                    {"the info file with a dash",
+                     [](Files& files) {
+                       files["q7r-info.txt"] = files.at("q7r_info.txt");
+                       files.erase("q7r_info.txt");
+                     },
+                     {"q7r-info.txt: Warnung: heißt fast wie q7r_info.txt, aber q7r liest sie "
+                      "nicht: benennen Sie sie in q7r_info.txt um"}},
+                    {"two names differing in case",
+                     [](Files& files) {
+                       files["TEILN_01.DAT"] = files.at("TEILN_01.dat");
+                       files["teiln_01.dat"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {"teiln_01.dat: Warnung: heißt bis auf Groß- und Kleinschreibung wie "
+                      "TEILN_01.DAT: q7r liest nur TEILN_01.DAT und nicht diese Datei"}},
+                    {"names of the run's and the fixer's own files",
+                     [](Files& files) {
+                       for (const char* name : {"TEILN_01.out", "TEILN_02.out", "TEILN_01.dat.bak",
+                                                "koeff.dat.bak", "Ergebnis.txt", "TN_Liste.txt"})
+                         files[name] = "x";
+                       // The run finds the participant file in any letter case.
+                       files["teiln_01.DAT"] = files.at("TEILN_01.dat");
+                       files.erase("TEILN_01.dat");
+                     },
+                     {}},
+                });
+}
+
+// Judge 1's build marks all 0, judge 3's not.
+Edit Judge1Absent(const std::string& file) {
+  return [=](Files& files) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 0 7.5 8")(files);
+    }
+  };
+}
+
+TEST(CheckerMarksTest, TheAbsentJudgesZerosInTheWrongColumn) {
+  ExpectExactly(SmallCompetition(),
+                {
+                    {"judge 1 absent",
+                     Judge1Absent("TEILN_02.dat"),
+                     {"TEILN_02.dat:9:13: Warnung: Punktrichter 1 gibt in der Baubewertung überall "
+                      "0, Punktrichter 3 aber Wertungen: q7r rechnet mit dem Baufaktor für einen "
+                      "fehlenden Punktrichter nur, wenn die Baunoten von Punktrichter 3 zusammen 0 "
+                      "sind; so zählen die Nullen von Punktrichter 1 voll mit (fehlte ein "
+                      "Punktrichter, gehören seine Nullen in die Spalte 3)"}},
+                    {"judge 3 absent, as the factor wants it",
+                     [](Files& files) {
+                       for (int item = 1; item <= 8; ++item) {
+                         Line("TEILN_02.dat", 8 + item,
+                              "Baupunkt " + std::to_string(item) + ": 7 7.5 0")(files);
+                       }
+                     },
+                     {}},
+                });
+}
+
+// Numbers as a spreadsheet writes them, and a file cut inside its last one.
+TEST(CheckerMarksTest, NumbersOfAnOddForm) {
+  const std::string last = "Flugfigur 13:   7 7 8   8 7 7   6 7 ";
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a leading zero",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 07.05 7 7"),
+           {"TEILN_01.dat:9:13: Warnung: Wertung von Punktrichter 1 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"07.05\" beginnt mit einer 0, wie eine Tabellenkalkulation Zahlen "
+            "schreibt: q7r liest 7.05; gemeint war wohl eine andere Zahl"}},
+          {"a dot at the end",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 7. 7"),
+           {"TEILN_01.dat:9:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) \"7.\" endet mit einem Punkt: q7r liest 7; fehlt die Ziffer dahinter?"}},
+          {"a mark that is no half point",
+           Line("TEILN_02.dat", 10, "Baupunkt 2: 7 7.3 7"),
+           {"TEILN_02.dat:10:15: Warnung: Wertung von Punktrichter 2 (Baubewertung, Zeile 2, "
+            "Baupunkt 2) \"7.3\" ist weder ein ganzer noch ein halber Punkt, wie fast alle anderen "
+            "Wertungen des Wettbewerbs: ein Tippfehler?"}},
+          {"cut inside the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 6"}},
+          {"no line end after the last number",
+           [&](Files& files) {
+             Line("TEILN_02.dat", 33, last + "6.5")(files);
+             files["TEILN_02.dat"].resize(files["TEILN_02.dat"].size() - 2);
+           },
+           {"TEILN_02.dat:33:37: Warnung: Wertung von Punktrichter 3 im 3. Durchgang "
+            "(Flugbewertung, Zeile 13, Flugfigur 13) \"6.5\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: ist die Datei abgeschnitten? q7r liest 6.5"}},
+          {"koeff.dat cut inside its flight factor",
+           [](Files& files) {
+             files["koeff.dat"].resize(files["koeff.dat"].size() - 2);
+             files["koeff.dat"] += ".";
+           },
+           {"koeff.dat:9:1: Warnung: Flugfaktor \"1.\" ist das Letzte in der Datei, ohne "
+            "Zeilenende danach: die Datei ist wohl mitten in der Zahl abgeschnitten; q7r liest 1"}},
+      });
+  // A competition judged in tenths means them.
+  Files tenths = SmallCompetition();
+  for (const char* file : {"TEILN_01.dat", "TEILN_02.dat"}) {
+    for (int item = 1; item <= 8; ++item) {
+      Line(file, 8 + item, "Baupunkt " + std::to_string(item) + ": 7.1 7.3 8.2")(tenths);
+    }
+  }
+  EXPECT_EQ(Joined(Check(tenths).lines), "");
+}
+
+TEST(CheckerTest, StartNumbersBehindAGapAreNotCalledOutOfRange) {
+  Files files = SmallCompetition();
+  files["TEILN_04.dat"] = CrLfLines(ExampleParticipantLines("Pilot Vier", 4, 50));
+  Line("TEILN_02.dat", 3, "Start-Nr: 3")(files);
+  EXPECT_EQ(Joined(Check(files).lines),
+            "TEILN_04.dat: Warnung: wird nie gelesen: TEILN_03.dat fehlt, und q7r hört bei der "
+            "ersten Lücke der Nummern auf\n");
 }
 
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {

@@ -77,6 +77,12 @@ class FakePlatform : public Platform {
     ++keyWaits;
     waitHints.emplace_back(hint);
   }
+  // The names of the files in the map, in byte order.
+  int ListFolder(std::vector<std::string>* names) override {
+    names->clear();
+    for (const auto& [name, content] : files) names->push_back(name);
+    return 0;
+  }
 
   // How many files are open at this moment.
   int openFiles() const { return static_cast<int>(open_.size()); }

@@ -557,4 +557,26 @@ int PosixPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
   return 0;
 }
 
+int PosixPlatform::ListFolder(std::vector<std::string>* names) {
+  names->clear();
+  errno = 0;
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return LastError();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(directory);
+    if (entry == nullptr) break;
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names->emplace_back(name);
+  }
+  const int code = errno;
+  closedir(directory);
+  if (code != 0) {
+    names->clear();
+    return code;
+  }
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
 }  // namespace q7r

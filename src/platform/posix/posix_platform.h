@@ -46,6 +46,7 @@ class PosixPlatform : public Platform {
   int CopyPermissions(std::string_view from, std::string_view to) override;
   bool IsSymbolicLink(std::string_view name) override;
   int FileSize(FileHandle handle, std::uint64_t* size) override;
+  int ListFolder(std::vector<std::string>* names) override;
 
  private:
   // Whether the object opened under a report name is one of the input

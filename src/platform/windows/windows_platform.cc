@@ -444,4 +444,24 @@ int WindowsPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
   return 0;
 }
 
+int WindowsPlatform::ListFolder(std::vector<std::string>* names) {
+  names->clear();
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(L"*", &found);
+  if (search == INVALID_HANDLE_VALUE) return LastError();
+  do {
+    std::string name = WideToUtf8(found.cFileName);
+    if (name != "." && name != "..") names->push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  const DWORD code = GetLastError();
+  FindClose(search);
+  if (code != ERROR_NO_MORE_FILES) {
+    names->clear();
+    SetLastError(code);
+    return LastError();
+  }
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
 }  // namespace q7r

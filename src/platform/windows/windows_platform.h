@@ -44,6 +44,7 @@ class WindowsPlatform : public Platform {
   int CopyPermissions(std::string_view from, std::string_view to) override;
   bool IsSymbolicLink(std::string_view name) override;
   int FileSize(FileHandle handle, std::uint64_t* size) override;
+  int ListFolder(std::vector<std::string>* names) override;
 
   // Failure codes of this platform's own, beside the system's error codes
   // (application codes have bit 29 set, so they meet none of the system's).
