@@ -49,11 +49,11 @@ std::optional<std::string> CharactersNote(std::string_view what, std::string_vie
   const std::optional<std::size_t> at = FirstWindows1252Letter(text);
   if (!at) return std::nullopt;
   const auto byte = static_cast<unsigned char>(text[*at]);
-  const std::string hint =
-      encoding == TextEncoding::kWindows1252
-          ? std::string(fixHint)
-          : " (die Datei hat auch Umlaute in Codepage 437: q7r-check --fix wandelt sie nicht um, "
-            "bitte von Hand korrigieren)";
+  const std::string hint = encoding == TextEncoding::kWindows1252
+                               ? std::string(fixHint)
+                               : " (die Datei hat auch Umlaute in Codepage 437: q7r-check --fix "
+                                 "wandelt diese Zeichen nicht um, "
+                                 "bitte von Hand korrigieren)";
   return name + " enthält Zeichen in Windows-1252 (ANSI) (" + Quoted(text) + "): \"" +
          ShownText(text.substr(*at, 1)) + "\" steht dort für \"" +
          Utf8Of(Windows1252Character(byte)) + "\"; die Berichte zeigen sie falsch" + hint;

@@ -81,7 +81,7 @@ TEST(EncodingRulesTest, Findings) {
         "\xE2\x96\x84"
         "bersee\"): \"\xE2\x96\x84\" steht dort für \"\xC3\x9C\"; die Berichte "
         "zeigen sie falsch (die Datei hat auch Umlaute in Codepage 437: q7r-check --fix wandelt "
-        "sie nicht um, bitte von Hand korrigieren)"}},
+        "diese Zeichen nicht um, bitte von Hand korrigieren)"}},
       {"a no-break space in a mark",
        "TEILN_01.dat",
        Participant({"Name: Pilot Eins", "Verein: MFV Musterstadt", "Start-Nr: 1",
