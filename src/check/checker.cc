@@ -211,7 +211,7 @@ class Checker {
           "meldet \"Dateien fehlerhaft\""));
       return;
     }
-    if (!rules.stopped()) rules.CompareTableRows();
+    rules.Finish();
   }
 
   // Whether the scores can be computed in every judging mode and with

@@ -18,21 +18,118 @@ void ParticipantRules::ColonMissing(HeaderField field, std::uint64_t offset) {
       Then::kStop);
 }
 
+namespace {
+
+char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// The header field whose word the text is ("Start-Nr", "Kanal", ...), in
+// any letter case; the noise field's word in code page 437 or UTF-8.
+std::optional<HeaderField> FieldOfWord(std::string_view text) {
+  std::string word;
+  for (const char ch : Trimmed(text)) word += Lower(ch);
+  if (word == "name") return HeaderField::kName;
+  if (word == "verein") return HeaderField::kClub;
+  if (word == "start-nr") return HeaderField::kStartNumber;
+  if (word == "modell") return HeaderField::kModel;
+  if (word == "kanal") return HeaderField::kChannel;
+  if (word.starts_with("ger") && word.ends_with("usch") && word.size() <= 9) {
+    return HeaderField::kNoise;
+  }
+  return std::nullopt;
+}
+
+// The offset of the line after the one at offset (the end when none).
+std::uint64_t NextLine(std::string_view bytes, std::uint64_t offset) {
+  std::size_t at = bytes.find_first_of("\r\n", offset);
+  if (at == std::string_view::npos) return bytes.size();
+  if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+  return at + 1;
+}
+
+// A text of one or more lines as a scorer reads it: each line in quotes,
+// an empty one named as such.
+std::string LinesInWords(std::string_view text) {
+  std::string words;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line = text.substr(start, end - start);
+    if (!words.empty()) words += ", dann ";
+    words += line.empty() ? std::string("eine leere Zeile") : Quoted(line);
+    if (end == std::string_view::npos) break;
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    if (start >= text.size()) break;
+  }
+  return words;
+}
+
+}  // namespace
+
+bool ParticipantRules::HeaderSlid(HeaderField field, std::uint64_t colon) {
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t from = headerPosition_;
+  headerPosition_ = NextLine(bytes, colon);
+  if (colon >= bytes.size() || stopped()) return false;
+  const std::string_view line = source_.LineAt(colon);
+  const auto lineStart = static_cast<std::uint64_t>(line.data() - bytes.data());
+  const std::optional<HeaderField> owner = FieldOfWord(line.substr(0, colon - lineStart));
+  bool dashes = false;
+  for (std::uint64_t at = from; at < lineStart; at = NextLine(bytes, at)) {
+    dashes = dashes || bytes[at] == '-';
+  }
+  if ((!owner || *owner == field) && !dashes) return false;
+  const std::string name(FieldName(field));
+  std::string taken = owner ? "den Doppelpunkt von " + std::string(FieldName(*owner))
+                            : "den Doppelpunkt hinter der Trennlinie";
+  taken += " in Zeile " + std::to_string(source_.PositionOf(colon).line);
+  // The field's own line, if it is there without its colon.
+  for (std::uint64_t at = from; at < lineStart; at = NextLine(bytes, at)) {
+    const std::string_view own = source_.LineAt(at);
+    std::size_t end = 0;
+    while (end < own.size() && own[end] != ';' && own[end] != ' ' && own[end] != '\t' &&
+           own[end] != '.' && own[end] != '=') {
+      ++end;
+    }
+    if (FieldOfWord(own.substr(0, end)) != field) continue;
+    const std::string mark =
+        end < own.size() && own[end] == ';' ? " (ein Semikolon statt des Doppelpunkts)" : "";
+    Add(at + end, Severity::kError,
+        "nach " + name + " steht kein Doppelpunkt" + mark + ": q7r nimmt " + taken +
+            " als den von " + name + ", und alle folgenden Felder verrutschen",
+        Then::kStopAndSay);
+    return true;
+  }
+  Add(lineStart, Severity::kError,
+      "das Feld " + name + " fehlt: q7r nimmt " + taken + " als den von " + name +
+          ", und alle folgenden Felder verrutschen",
+      Then::kStopAndSay);
+  return true;
+}
+
 void ParticipantRules::TextField(HeaderField field, std::uint64_t colonOffset,
                                  std::string_view value) {
   Reached(colonOffset + value.size());
   const std::string name(FieldName(field));
   if (field == HeaderField::kName) summary_.name = std::string(value);
+  if (HeaderSlid(field, colonOffset)) return;
   if (value.empty()) return;
   const std::uint64_t after = colonOffset + 1;
   if (value[0] == '\r' || value[0] == '\n') {
     Add(after, Severity::kError,
-        "die Zeile endet direkt nach dem Doppelpunkt: q7r nimmt die nächste Zeile als " + name +
-            " (" + Quoted(value) + "), und alle folgenden Felder verrutschen",
+        "die Zeile endet direkt nach dem Doppelpunkt: q7r nimmt die nächste Zeile (" +
+            LinesInWords(value.substr(value.substr(0, 2) == "\r\n" ? 2 : 1)) + ") als " + name +
+            ", und alle folgenden Felder verrutschen",
         Then::kStopAndSay);
     return;
   }
-  if (value[0] == '\t') {
+  const std::size_t blanks = value.find_first_not_of(' ');
+  if (blanks != std::string_view::npos && blanks > 1) {
+    Add(after, Severity::kWarning,
+        std::to_string(blanks) + " Leerzeichen nach dem Doppelpunkt von " + name +
+            ": q7r übernimmt sie in den Text, der in den Berichten um " +
+            std::to_string(blanks - 1) + (blanks == 2 ? " Stelle" : " Stellen") +
+            " nach rechts rückt und hinten abgeschnitten wird");
+  } else if (value[0] == '\t') {
     Add(after, Severity::kWarning,
         "ein Tabulator nach dem Doppelpunkt von " + name +
             ": er steht im Bericht mit im Text und verschiebt die Spalten");
@@ -56,8 +153,39 @@ void ParticipantRules::Number(const NumberRead& read) {
 void ParticipantRules::SeparatorSearch(ItemTable table, std::uint64_t searchStart, std::uint64_t at,
                                        SearchEnd end) {
   Reached(at);
+  if (const std::uint64_t skipped = SkippedDashLine(searchStart, at); skipped != 0) {
+    // The search reads an empty line's CR as its first character and then
+    // passes over the rest of the line end and the line after it.
+    Add(skipped, Severity::kError,
+        "direkt über dieser Trennlinie steht eine leere Zeile: q7r überspringt die Trennlinie "
+        "dann ungesehen und sucht weiter, meist bis zum Dateiende, wo es auf einen Tastendruck "
+        "wartet",
+        Then::kStopAndSay);
+    return;
+  }
   if (end == SearchEnd::kFound) {
     if (table == ItemTable::kBuild) buildSeparator_ = at;
+    return;
+  }
+  // A line of "=" where the dashes belong: before the build table's
+  // dashes taken (then those were the flight table's), or after the search
+  // start.
+  std::size_t other = OtherSeparatorAfter(searchStart);
+  ItemTable meant = table;
+  if (table == ItemTable::kFlight && buildSeparator_) {
+    const std::size_t before = OtherSeparatorAfter(0);
+    if (before < *buildSeparator_) {
+      other = before;
+      meant = ItemTable::kBuild;
+    }
+  }
+  if (other != std::string_view::npos) {
+    Add(other, Severity::kError,
+        "diese Zeile soll wohl die Trennlinie vor der " + std::string(TableName(meant)) +
+            " sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft",
+        Then::kStop);
     return;
   }
   const std::string line = "die Trennlinie (eine Zeile, die mit \"-\" beginnt) vor der " +
@@ -132,6 +260,7 @@ void ParticipantRules::HeaderNumber(const NumberRead& read) {
   // Only separators stand between the field's colon and its number, so a
   // token on a later line than that colon means the field's line had none.
   const std::size_t colon = source_.bytes().rfind(':', read.token.offset);
+  if (colon != std::string_view::npos && HeaderSlid(field, colon)) return;
   if (read.status != 0 && !read.token.text.empty() && colon != std::string_view::npos &&
       source_.PositionOf(read.token.offset).line > source_.PositionOf(colon).line) {
     hint = " (die Zeile von " + what + " hat keine Zahl, das Wort stammt aus der nächsten Zeile)";
@@ -183,6 +312,7 @@ void ParticipantRules::Mark(const NumberRead& read) {
   // A mark from another line has its form from there: nothing more to say.
   if (!MarkFromLaterLine(read, what, table)) {
     MarkForm(read, what);
+    MarksBeyondTheLast(read, table);
   } else {
     ++summary_.marks;
   }
@@ -308,10 +438,33 @@ void ParticipantRules::SpannedLabel(ItemTable table, int item, std::uint64_t lab
   }
   Add(labelStart, Severity::kWarning,
       row + ": die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten Zeile als eine " +
-          "Bezeichnung (" + Quoted(spanned) + ")");
+          "Bezeichnung (" + LinesInWords(spanned) + ")");
 }
 
 // Whether a line after the one at offset begins with "-".
+std::uint64_t ParticipantRules::SkippedDashLine(std::uint64_t searchStart, std::uint64_t at) const {
+  const std::string_view bytes = source_.bytes();
+  // The first line the search looks at is the one after searchStart's.
+  std::uint64_t previous = NextLine(bytes, searchStart);
+  for (std::uint64_t line = NextLine(bytes, previous); line < at && line < bytes.size();
+       line = NextLine(bytes, line)) {
+    const bool empty = bytes[previous] == '\r' || bytes[previous] == '\n';
+    if (empty && bytes[line] == '-') return line;
+    previous = line;
+  }
+  return 0;
+}
+
+std::size_t ParticipantRules::OtherSeparatorAfter(std::uint64_t offset) const {
+  const std::string_view bytes = source_.bytes();
+  for (std::uint64_t line = NextLine(bytes, offset); line < bytes.size();
+       line = NextLine(bytes, line)) {
+    const std::string_view text = source_.LineAt(line);
+    if (text.size() >= 3 && (text.starts_with("===") || text.starts_with("___"))) return line;
+  }
+  return std::string_view::npos;
+}
+
 bool ParticipantRules::DashLineAfter(std::uint64_t offset) const {
   const std::string_view bytes = source_.bytes();
   for (std::size_t at = bytes.find_first_of("\r\n", offset); at != std::string_view::npos;
@@ -352,6 +505,32 @@ void ParticipantRules::MarkForm(const NumberRead& read, const std::string& what)
       {source_.PositionOf(read.token.offset), what + " " + Quoted(read.token.text)});
 }
 
+void ParticipantRules::MarksBeyondTheLast(const NumberRead& read, ItemTable table) {
+  const bool last =
+      read.place.judge == kJudges && (table == ItemTable::kBuild || read.place.round == kRounds);
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t after = read.token.offset + read.token.text.size();
+  if (!last || after >= bytes.size()) return;
+  // In a row that is not the competition's the marks have slid: that has
+  // its own finding.
+  const auto item = static_cast<std::size_t>(read.place.item);
+  const RowLabels& reference = references_.Of(table).labels;
+  if (!reference.empty() && Trimmed(LabelsOf(table)[item]) != reference[item - 1]) return;
+  std::string_view rest = bytes.substr(after);
+  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  const std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return;
+  const std::string_view word = rest.substr(start, rest.find_first_of(" \t", start) - start);
+  if (!ParseRealToken(word)) return;
+  // Told only for a file read without fault: where the marks slide
+  // further on, many rows have a number left over.
+  beyondTheLast_.push_back(
+      source_.At(after + start, Severity::kWarning,
+                 RowName(table, read.place.item, LabelsOf(table)[item]) +
+                     ": hinter der Wertung des letzten Punktrichters steht noch " + Quoted(word) +
+                     "; q7r übergeht den Rest der Zeile"));
+}
+
 void ParticipantRules::AbsentJudge() {
   if (!(buildSums_[kJudges] > Extended(0))) return;
   for (std::size_t judge = 1; judge < kJudges; ++judge) {
@@ -364,6 +543,12 @@ void ParticipantRules::AbsentJudge() {
             "Punktrichter 3 zusammen 0 sind; so zählen die Nullen von " +
             name + " voll mit (fehlte ein Punktrichter, gehören seine Nullen in die Spalte 3)");
   }
+}
+
+void ParticipantRules::Finish() {
+  if (stopped() || hadError()) return;
+  for (Finding& finding : beyondTheLast_) report_.findings.push_back(std::move(finding));
+  CompareTableRows();
 }
 
 void ParticipantRules::CompareTableRows() {

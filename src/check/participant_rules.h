@@ -56,9 +56,10 @@ class ParticipantRules : public FileRules {
     runSays_ = "; q7r meldet \"Dateien fehlerhaft\"";
   }
 
-  // After the file is read: the rows of each table read in full against
-  // the labels the other files agree on.
-  void CompareTableRows();
+  // After the file is read: what only a file read in order tells, and the
+  // rows of each table read in full against the labels the other files
+  // agree on.
+  void Finish();
 
   void ColonMissing(HeaderField field, std::uint64_t offset) override;
   void TextField(HeaderField field, std::uint64_t colonOffset, std::string_view value) override;
@@ -76,6 +77,16 @@ class ParticipantRules : public FileRules {
   }
 
   void HeaderNumber(const NumberRead& read);
+  // Whether the colon the reader took for the field's is another field's
+  // or lies behind a line of dashes: the field's line is missing or has no
+  // colon, and every field after it slides. Tells it, once.
+  bool HeaderSlid(HeaderField field, std::uint64_t colon);
+  // A line of dashes passed over unseen because an empty line stands
+  // directly above it, between searchStart and at; 0 when there is none.
+  std::uint64_t SkippedDashLine(std::uint64_t searchStart, std::uint64_t at) const;
+  // A line beginning with "=" or "_" after offset, as a line of dashes
+  // typed with another key; npos when there is none.
+  std::size_t OtherSeparatorAfter(std::uint64_t offset) const;
   void Mark(const NumberRead& read);
   // A valid mark that the reader took from a later line than its row's, a
   // line that holds more than marks. Gives true when it is one.
@@ -83,6 +94,10 @@ class ParticipantRules : public FileRules {
   // After the build table: a judge with 0 for every item while judge 3
   // gives marks, which the missing-judge factor does not cover.
   void AbsentJudge();
+  void CompareTableRows();
+  // A number after the mark of the row's last judge, which the reader
+  // passes over with the rest of the line.
+  void MarksBeyondTheLast(const NumberRead& read, ItemTable table);
   // A mark in a form a spreadsheet writes: "07.05", "7.", or a step other
   // than a half point.
   void MarkForm(const NumberRead& read, const std::string& what);
@@ -100,6 +115,9 @@ class ParticipantRules : public FileRules {
 
   ParticipantSummary& summary_;
   std::optional<std::uint64_t> buildSeparator_;
+  // Where the search for the next header field's colon begins.
+  std::uint64_t headerPosition_ = 0;
+  std::vector<Finding> beyondTheLast_;
   const RowReferences& references_;
   // The labels read so far, by table and item.
   std::array<std::array<std::string, kFlightItems + 1>, 2> labels_;

@@ -160,7 +160,7 @@ TEST(CheckerTest, Errors) {
          "wie in TEILN_01.dat), die Wertungen verrutschen; weitere Meldungen zu dieser Datei "
          "entfallen"}}},
       {"the flight separator missing",
-       Line("TEILN_01.dat", 20, "======"),
+       Line("TEILN_01.dat", 20, "Trennlinie"),
        {{"TEILN_01.dat:8:1: Fehler: ",
          "es fehlt eine der beiden Trennlinien: q7r nimmt diese als die vor der Baubewertung, "
          "findet danach keine weitere und wartet am Dateiende auf einen Tastendruck"}}},
@@ -195,7 +195,7 @@ TEST(CheckerTest, Errors) {
       {"the name line ending at its colon",
        Line("TEILN_01.dat", 1, "Name:"),
        {{"TEILN_01.dat:1:6: Fehler: ",
-         "q7r nimmt die nächste Zeile als Name (\"\\r\\nVerein: MFV Musterstadt\"), und alle "
+         "q7r nimmt die nächste Zeile (\"Verein: MFV Musterstadt\") als Name, und alle "
          "folgenden Felder verrutschen; weitere Meldungen zu dieser Datei entfallen"}}},
       {"an LF alone in a participant file",
        [](Files& files) {
@@ -296,7 +296,7 @@ TEST(CheckerTest, Warnings) {
        Line("TEILN_01.dat", 10, "Baupunkt 2: 6 6 6\r\n"),
        {{"TEILN_01.dat:11:1: Warnung: ",
          "Baubewertung, Zeile 3: die Zeile hat keinen Doppelpunkt, q7r nimmt sie mit der nächsten "
-         "Zeile als eine Bezeichnung (\"\\r\\nBaupunkt 3\")"}}},
+         "Zeile als eine Bezeichnung (eine leere Zeile, dann \"Baupunkt 3\")"}}},
       {"a score sheet left from an earlier run",
        Set("TEILN_07.out", "alt"),
        {{"TEILN_07.out: Warnung: ", "ein Bericht eines früheren Laufs"}}},
@@ -596,6 +596,152 @@ TEST(CheckerTest, StartNumbersBehindAGapAreNotCalledOutOfRange) {
   EXPECT_EQ(Joined(Check(files).lines),
             "TEILN_04.dat: Warnung: wird nie gelesen: TEILN_03.dat fehlt, und q7r hört bei der "
             "ersten Lücke der Nummern auf\n");
+}
+
+// Messages that named the wrong cause before.
+TEST(CheckerTest, TheCauseNotItsConsequence) {
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"the flight separator typed with =",
+           Line("TEILN_01.dat", 20, "======"),
+           {"TEILN_01.dat:20:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Flugbewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"the build separator typed with =",
+           Line("TEILN_01.dat", 8, "======"),
+           {"TEILN_01.dat:8:1: Fehler: diese Zeile soll wohl die Trennlinie vor der Baubewertung "
+            "sein, aber q7r erkennt nur eine Zeile, die mit \"-\" beginnt; es sucht bis zum "
+            "Dateiende weiter und wartet dort auf einen Tastendruck, dann ist die Datei "
+            "fehlerhaft"}},
+          {"an empty line right above the build separator",
+           Insert("TEILN_01.dat", 8, ""),
+           {"TEILN_01.dat:9:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"an empty line right above the flight separator",
+           Insert("TEILN_02.dat", 20, ""),
+           {"TEILN_02.dat:21:1: Fehler: direkt über dieser Trennlinie steht eine leere Zeile: q7r "
+            "überspringt die Trennlinie dann ungesehen und sucht weiter, meist bis zum Dateiende, "
+            "wo es auf einen Tastendruck wartet; weitere Meldungen zu dieser Datei entfallen"}},
+          {"a header line deleted",
+           Line("TEILN_01.dat", 3, ""),
+           {"TEILN_01.dat:3:1: Fehler: das Feld Start-Nr fehlt: q7r nimmt den Doppelpunkt von "
+            "Modell in Zeile 3 als den von Start-Nr, und alle folgenden Felder verrutschen; "
+            "weitere Meldungen zu dieser Datei entfallen"}},
+          {"a semicolon for a colon",
+           Line("TEILN_01.dat", 3, "Start-Nr; 1"),
+           {"TEILN_01.dat:3:9: Fehler: nach Start-Nr steht kein Doppelpunkt (ein Semikolon statt "
+            "des Doppelpunkts): q7r nimmt den Doppelpunkt von Modell in Zeile 4 als den von "
+            "Start-Nr, und alle folgenden Felder verrutschen; weitere Meldungen zu dieser Datei "
+            "entfallen"}},
+          {"the noise line deleted",
+           Line("TEILN_02.dat", 6, ""),
+           {"TEILN_02.dat:8:1: Fehler: das Feld Geräusch fehlt: q7r nimmt den Doppelpunkt hinter "
+            "der Trennlinie in Zeile 8 als den von Geräusch, und alle folgenden Felder "
+            "verrutschen; weitere Meldungen zu dieser Datei entfallen"}},
+          {"the name line deleted",
+           Line("TEILN_02.dat", 1, ""),
+           {"TEILN_02.dat:1:1: Fehler: das Feld Name fehlt: q7r nimmt den Doppelpunkt von Verein "
+            "in Zeile 1 als den von Name, und alle folgenden Felder verrutschen; weitere Meldungen "
+            "zu dieser Datei entfallen"}},
+      });
+}
+
+// What the run passes over or cuts without a word.
+TEST(CheckerTest, WhatTheRunPassesOverOrCuts) {
+  const std::string longTitle(90, 'T');
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a mark beyond the last judge",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 7"),
+           {"TEILN_01.dat:10:19: Warnung: Baubewertung, Zeile 2, Baupunkt 2: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"7\"; q7r übergeht den Rest der Zeile"}},
+          {"a mark beyond the last flight judge",
+           Line("TEILN_02.dat", 21, "Flugfigur 1: 7 7 8 8 7 7 6 7 7 9"),
+           {"TEILN_02.dat:21:32: Warnung: Flugbewertung, Zeile 1, Flugfigur 1: hinter der Wertung "
+            "des letzten Punktrichters steht noch \"9\"; q7r übergeht den Rest der Zeile"}},
+          {"a remark behind the marks stays legal",
+           Line("TEILN_01.dat", 10, "Baupunkt 2: 7 7 7 (nachgetragen)"),
+           {}},
+          {"a title longer than a line",
+           Line("q7r_info.txt", 1, longTitle),
+           {"q7r_info.txt:1:81: Warnung: Titelzeile 1 ist 90 Zeichen lang: q7r liest nur die "
+            "ersten 80, die Berichte zeigen den Rest nicht"}},
+          {"a date label that leaves no room for the date",
+           Line("q7r_info.txt", 3, std::string(60, 'D')),
+           {"q7r_info.txt:3:55: Warnung: Datumsbezeichnung ist 60 Zeichen lang: in den Berichten "
+            "ist für sie mit Datum und Uhrzeit eine Zeile von 80 Zeichen, Datum oder Uhrzeit "
+            "werden abgeschnitten"}},
+          {"blanks before a name",
+           Line("TEILN_01.dat", 1, "Name:   Pilot Eins"),
+           {"TEILN_01.dat:1:6: Warnung: 3 Leerzeichen nach dem Doppelpunkt von Name: q7r übernimmt "
+            "sie in den Text, der in den Berichten um 2 Stellen nach rechts rückt und hinten "
+            "abgeschnitten wird"}},
+          {"blanks before a model",
+           Line("TEILN_02.dat", 4, "Modell:  Hochdecker A"),
+           {"TEILN_02.dat:4:8: Warnung: 2 Leerzeichen nach dem Doppelpunkt von Modell: q7r "
+            "übernimmt sie in den Text, der in den Berichten um 1 Stelle nach rechts rückt und "
+            "hinten abgeschnitten wird"}},
+      });
+}
+
+// The hints of the findings, at their edges.
+TEST(CheckerTest, HintsAtTheirEdges) {
+  const std::string label40 =
+      "Rumpf und Tragfl"
+      "\x84"
+      "che, von vorne gesehen.";
+  ASSERT_EQ(label40.size(), 40U);
+  Files numbered = SmallCompetition();
+  numbered.erase("TEILN_02.dat");
+  for (int item = 1; item <= 13; ++item) {
+    Line("TEILN_01.dat", 20 + item,
+         "Figur " + std::to_string(99 + item) + ": 7 7 8 8 7 7 6 7 7")(numbered);
+  }
+  ExpectExactly(
+      SmallCompetition(),
+      {
+          {"a label of 40 characters",
+           Line("TEILN_01.dat", 9, label40 + ": 7 7,5 8"),
+           {"TEILN_01.dat:9:45: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, Rumpf "
+            "und Tragfläche, von vorne gesehen.) ist keine Zahl: \"7,5\" (ein Dezimalkomma: in den "
+            "Dateien steht ein Punkt, 7.5); q7r meldet \"Dateien fehlerhaft\""}},
+          {"a label of 41 characters",
+           Line("TEILN_01.dat", 9, label40 + "X: 7 7,5 8"),
+           {"TEILN_01.dat:9:46: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1) ist "
+            "keine Zahl: \"7,5\" (ein Dezimalkomma: in den Dateien steht ein Punkt, 7.5); q7r "
+            "meldet \"Dateien fehlerhaft\""}},
+          {"the letter O before a dot",
+           Line("TEILN_01.dat", 9, "Baupunkt 1: 7 O.5 8"),
+           {"TEILN_01.dat:9:15: Fehler: Wertung von Punktrichter 2 (Baubewertung, Zeile 1, "
+            "Baupunkt 1) ist keine Zahl: \"O.5\" (der Buchstabe O statt der Ziffer 0?); q7r meldet "
+            "\"Dateien fehlerhaft\""}},
+      });
+  ExpectExactly(numbered,
+                {{"labels with three-digit numbers",
+                  Line("TEILN_01.dat", 27, ""),
+                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+                   "von 13; es fehlt wohl die Zeile zwischen \"Figur 105\" und \"Figur 107\"; q7r "
+                   "wartet hier auf einen Tastendruck und wertet danach die fehlenden Flugfiguren "
+                   "mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, und q7r "
+                   "meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+}
+
+TEST(CheckerTest, TheSummaryInSingularAndPlural) {
+  const auto summary = [](int files, int errors, int warnings) {
+    CheckReport report;
+    report.filesRead = files;
+    for (int i = 0; i < errors; ++i) report.findings.push_back({"a", 0, 0, Severity::kError, "x"});
+    for (int i = 0; i < warnings; ++i)
+      report.findings.push_back({"a", 0, 0, Severity::kWarning, "x"});
+    return report.Summary();
+  };
+  EXPECT_EQ(summary(1, 1, 1), "q7r-check: 1 Datei gelesen, 1 Fehler, 1 Warnung");
+  EXPECT_EQ(summary(2, 2, 2), "q7r-check: 2 Dateien gelesen, 2 Fehler, 2 Warnungen");
+  EXPECT_EQ(summary(0, 0, 0), "q7r-check: 0 Dateien gelesen, 0 Fehler, 0 Warnungen");
 }
 
 TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
