@@ -62,28 +62,42 @@ class Checker {
  private:
   // A file's bytes under the name the run finds it by; code is 0, or why
   // it cannot be read (the bytes are then empty).
+  // A file far too large is reported here and not read any further.
   struct Loaded {
     SourceFile source;
     int code = 0;
+    bool tooLarge = false;
+    // NAME.bak, when there is one.
+    std::string backup;
   };
   Loaded Load(std::string_view name) {
     std::string bytes;
-    const int code = ReadWholeFile(reading_, name, &bytes);
+    std::uint64_t tooLarge = 0;
+    const int code = ReadWholeFile(reading_, name, &bytes, &tooLarge);
     std::string found = folder_.InputFileName(name);
     if (found.empty()) found = std::string(name);
     if (code == 0) ++report_.filesRead;
-    if (code != 0) bytes.clear();
-    return Loaded{SourceFile(std::move(found), std::move(bytes)), code};
+    std::string backup = BackupOf(found);
+    Loaded loaded{SourceFile(reading_, std::move(found), std::move(bytes)), code, tooLarge != 0,
+                  std::move(backup)};
+    if (loaded.tooLarge) {
+      report_.findings.push_back(loaded.source.Whole(Severity::kError, TooLargeText(tooLarge)));
+    }
+    return loaded;
   }
+
+  // The name of the file's NAME.bak (as --fix writes it) if there is one.
+  std::string BackupOf(const std::string& name) { return folder_.InputFileName(name + ".bak"); }
 
   // Whether the reader can go on: the file's bytes were read, and its line
   // ends are checked; a file that cannot be read is told to the rules.
   static bool Begin(FileRules& rules, const Loaded& loaded, std::string_view consequence) {
+    if (loaded.tooLarge) return false;
     if (loaded.code != 0) {
       rules.OpenFailed(loaded.code);
       return false;
     }
-    rules.CheckLineEnds(consequence);
+    rules.CheckCharacters(consequence, loaded.backup);
     return true;
   }
 
@@ -116,8 +130,9 @@ class Checker {
       const Loaded loaded = Load(name);
       if (loaded.code != 0) {
         report_.findings.push_back(loaded.source.Whole(
-            Severity::kError, "kann nicht gelesen werden: " + FailureReason(loaded.code) +
-                                  "; q7r nimmt sie als fehlend und hört hier auf"));
+            Severity::kError,
+            "kann nicht gelesen werden: " + reading_.DescribeFailure(loaded.code) +
+                "; q7r nimmt sie als fehlend und hört hier auf"));
         gap = true;
         continue;
       }
@@ -128,6 +143,7 @@ class Checker {
       } else {
         walked = n;
       }
+      if (loaded.tooLarge) continue;
       ParticipantSummary summary;
       summary.number = n;
       summary.file = loaded.source.name();
@@ -164,15 +180,15 @@ class Checker {
 
   void CheckParticipant(const SourceFile& source, ParticipantSummary& summary) {
     ParticipantRules rules(source, report_, summary, references_);
-    rules.CheckLineEnds("die Felder und Wertungen verrutschen");
+    rules.CheckCharacters("die Felder und Wertungen verrutschen", BackupOf(source.name()));
     // Each file is read as in a run where every file before it was in
     // order: no key has been pressed yet.
     Keyboard keyboard(nobody_, console_);
     auto data = std::make_unique<CompetitionData>();
     file_.OpenForReading(source.name());
     if (const std::uint16_t code = status_.TakeFailure(); code != 0) {
-      report_.findings.push_back(
-          source.Whole(Severity::kError, "kann nicht gelesen werden: " + FailureReason(code)));
+      report_.findings.push_back(source.Whole(
+          Severity::kError, "kann nicht gelesen werden: " + reading_.DescribeFailure(code)));
       return;
     }
     summary.readWithoutFault = ReadParticipantFile(

@@ -16,7 +16,7 @@ CoefficientRules::CoefficientRules(const SourceFile& source, CheckReport& report
 
 void CoefficientRules::OpenFailed(int code) {
   AddWhole(Severity::kError,
-           "kann nicht gelesen werden: " + FailureReason(code) +
+           "kann nicht gelesen werden: " + source_.Reason(code) +
                "; q7r meldet \"Koeffizientendatei existiert nicht !\" und bricht ab",
            Then::kStop);
 }

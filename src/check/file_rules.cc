@@ -107,35 +107,6 @@ std::optional<int> TrailingNumber(std::string_view label) {
   return value;
 }
 
-void FileRules::CheckLineEnds(std::string_view consequence) {
-  const std::string_view bytes = source_.bytes();
-  if (bytes.empty()) return;
-  if (!source_.HasCr()) {
-    const bool lf = bytes.find('\n') != std::string_view::npos;
-    AddWhole(Severity::kError,
-             std::string(lf ? "die Zeilen enden nur mit LF, nicht mit CR LF"
-                            : "die Datei hat keine Zeilenenden (CR LF)") +
-                 ": q7r liest sie als eine einzige Zeile; " + std::string(consequence) +
-                 std::string(kFixHint),
-             Then::kStopAndSay);
-    return;
-  }
-  // An LF alone in a part of the file that is never read does no harm:
-  // it is reported when the reader gets past it.
-  loneLf_ = source_.FirstLoneLf();
-}
-
-void FileRules::Reached(std::uint64_t offset) {
-  if (!loneLf_ || offset <= *loneLf_) return;
-  const std::uint64_t at = *loneLf_;
-  loneLf_.reset();
-  Add(at, Severity::kError,
-      "diese Zeile endet nur mit LF, nicht mit CR LF: q7r sieht hier kein Zeilenende und liest "
-      "die nächste Zeile als Teil dieser" +
-          std::string(kFixHint),
-      Then::kStopAndSay);
-}
-
 bool FileRules::AtEndMark(std::uint64_t offset) const {
   return offset < source_.bytes().size() && source_.bytes()[offset] == kEndMark;
 }
@@ -159,7 +130,7 @@ bool FileRules::Explain(const NumberRead& read, const std::string& what, bool in
   if (read.status == 0) return true;
   if (read.status != io_code::kInvalidNumber) {
     Add(read.token.offset, Severity::kError,
-        what + ": Lesefehler (" + FailureReason(read.status) + ")" + runSays_, Then::kStop);
+        what + ": Lesefehler (" + source_.Reason(read.status) + ")" + runSays_, Then::kStop);
     return false;
   }
   const bool tooLarge = integer ? IsLongInteger(token) : ParseRealToken(token).has_value();

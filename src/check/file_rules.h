@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "check/finding.h"
+#include "check/legacy_text.h"
 #include "check/source_file.h"
 #include "input/reader_observer.h"
 
 namespace q7r {
 
 inline constexpr std::string_view kCascadeNote = "; weitere Meldungen zu dieser Datei entfallen";
-inline constexpr std::string_view kFixHint = " (q7r-check --fix wandelt die Datei um)";
 
 // A text from a file in quotes, with its control bytes shown.
 std::string Quoted(std::string_view bytes);
@@ -49,10 +49,11 @@ class FileRules : public ReaderObserver {
   bool stopped() const { return stopped_; }
   bool hadError() const { return errors_ > 0; }
 
-  // Line ends: the run knows only CR (with or without LF after it) as a line
-  // end; an LF alone is an ordinary character to it. A file without CR is
-  // read as one line.
-  void CheckLineEnds(std::string_view consequence);
+  // The file's characters and line ends, before the reader starts (in
+  // encoding_rules.cc): UTF-16, line ends that the run does not know, a
+  // no-break space. consequence: what a file read as one line does to the
+  // run; backup: the name of NAME.bak when there is one, else empty.
+  void CheckCharacters(std::string_view consequence, std::string backup);
 
   // Where the reader has got to, told by every event before its rules.
   void Reached(std::uint64_t offset);
@@ -74,6 +75,10 @@ class FileRules : public ReaderObserver {
   void AddWhole(Severity severity, std::string text, Then then) {
     Push(source_.Whole(severity, std::move(text)), then);
   }
+
+  // A warning when a text of the file (what: "Name", "die Bezeichnung")
+  // holds characters that the reports show wrongly; whether there was one.
+  bool NoteCharacters(std::uint64_t offset, std::string_view what, std::string_view text);
 
   bool AtEndMark(std::uint64_t offset) const;
   std::string WhereFileEnds(std::uint64_t offset) const;
@@ -98,6 +103,10 @@ class FileRules : public ReaderObserver {
   bool stopped_ = false;
   int errors_ = 0;
   std::optional<std::size_t> loneLf_;
+  TextEncoding encoding_ = TextEncoding::kCp437;
+  std::string backup_;
+  // What --fix does with the file, for the end of a finding.
+  std::string fixHint_;
 };
 
 }  // namespace q7r

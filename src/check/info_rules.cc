@@ -11,7 +11,7 @@ void InfoRules::OpenFailed(int code) {
   // Without the file the reports show the default titles, which is legal.
   if (code == ENOENT) return;
   AddWhole(Severity::kWarning,
-           "kann nicht gelesen werden: " + FailureReason(code) +
+           "kann nicht gelesen werden: " + source_.Reason(code) +
                "; die Berichte zeigen die Vorgabe \"Semi-Scale Q7R-B Wettbewerb\"",
            Then::kStop);
 }
@@ -37,10 +37,7 @@ void InfoRules::InfoLine(int line, std::uint64_t offset, std::string_view text) 
             "mit Datum und Uhrzeit eine Zeile von 80 Zeichen, Datum oder Uhrzeit werden "
             "abgeschnitten");
   }
-  if (!HasUtf8(text)) return;
-  Add(offset, Severity::kWarning,
-      name + " enthält UTF-8-Zeichen (" + Quoted(text) + "); die Berichte zeigen sie falsch" +
-          std::string(kFixHint));
+  NoteCharacters(offset, name, text);
 }
 
 }  // namespace q7r

@@ -138,11 +138,7 @@ void ParticipantRules::TextField(HeaderField field, std::uint64_t colonOffset,
         "kein Leerzeichen nach dem Doppelpunkt von " + name +
             ": die Spalten der Berichte verschieben sich um eine Stelle");
   }
-  if (HasUtf8(value)) {
-    Add(after, Severity::kWarning,
-        name + " enthält UTF-8-Zeichen (" + Quoted(value) + "); die Berichte zeigen sie falsch" +
-            std::string(kFixHint));
-  }
+  NoteCharacters(after, name, value);
 }
 
 void ParticipantRules::Number(const NumberRead& read) {
@@ -252,12 +248,9 @@ void ParticipantRules::Label(ItemTable table, int item, std::uint64_t labelStart
     SpannedLabel(table, item, labelStart, spanned);
     if (stopped()) return;
   }
-  if (HasUtf8(label) && !utf8Label_[table == ItemTable::kBuild ? 0 : 1]) {
-    utf8Label_[table == ItemTable::kBuild ? 0 : 1] = true;
-    Add(labelStart, Severity::kWarning,
-        "die Bezeichnung enthält UTF-8-Zeichen (" + Quoted(label) +
-            "); die Berichte zeigen sie falsch" + std::string(kFixHint));
-  }
+  // Once per table: the same characters stand in every label.
+  bool& noted = utf8Label_[table == ItemTable::kBuild ? 0 : 1];
+  if (!noted) noted = NoteCharacters(labelStart, "die Bezeichnung", label);
 }
 
 void ParticipantRules::HeaderNumber(const NumberRead& read) {

@@ -24,6 +24,9 @@ class ReadOnlyFiles final : public Files {
     return files_.ReadBlock(handle, buffer, capacity, received);
   }
   int Close(FileHandle handle) override { return files_.Close(handle); }
+  int FileSize(FileHandle handle, std::uint64_t* size) override {
+    return files_.FileSize(handle, size);
+  }
   std::string DescribeFailure(int code) override { return files_.DescribeFailure(code); }
 
   int CreateForWriting(std::string_view /*name*/, FileHandle* /*handle*/) override {

@@ -1,7 +1,5 @@
 #include "check/source_file.h"
 
-#include <cerrno>
-
 #include "check/legacy_text.h"
 
 namespace q7r {
@@ -53,38 +51,40 @@ Finding SourceFile::Whole(Severity severity, std::string text) const {
   return Finding{name_, 0, 0, severity, std::move(text)};
 }
 
-int ReadWholeFile(Files& files, std::string_view name, std::string* bytes) {
+int ReadWholeFile(Files& files, std::string_view name, std::string* bytes,
+                  std::uint64_t* tooLarge) {
   bytes->clear();
+  *tooLarge = 0;
   FileHandle handle = kNoFile;
   if (const int code = files.OpenForReading(name, &handle); code != 0) return code;
-  std::string block(kFileBlockSize, '\0');
+  // A size the platform cannot tell is left to the reading.
+  std::uint64_t size = 0;
+  if (files.FileSize(handle, &size) != 0) size = kUnknownSize;
+  if (size != kUnknownSize && size > kLargestInputFile) *tooLarge = size;
   int code = 0;
-  for (;;) {
+  std::string block(kFileBlockSize, '\0');
+  // The size may have been unknown or may grow: the reading stops at the
+  // limit all the same.
+  while (code == 0 && *tooLarge == 0) {
     std::size_t received = 0;
     code = files.ReadBlock(handle, block.data(), block.size(), &received);
     if (code != 0 || received == 0) break;
     bytes->append(block.data(), received);
+    if (bytes->size() > kLargestInputFile) *tooLarge = size;
   }
   files.Close(handle);
+  if (*tooLarge != 0 || code != 0) bytes->clear();
   return code;
 }
 
-std::string FailureReason(int code) {
-  switch (code) {
-    case ENOENT:
-      return "die Datei gibt es nicht";
-    case EACCES:
-    case EPERM:
-      return "keine Berechtigung zum Lesen";
-    case EISDIR:
-      return "das ist ein Ordner, keine Datei";
-    case EINVAL:
-      return "das ist keine gewöhnliche Datei (eine Pipe oder ein Gerät)";
-    case EIO:
-      return "Ein-/Ausgabefehler des Datenträgers";
-    default:
-      return "Systemfehler " + std::to_string(code);
-  }
+std::string TooLargeText(std::uint64_t size) {
+  const std::string bytes =
+      size == kUnknownSize ? "mehr als " + std::to_string(kLargestInputFile) : std::to_string(size);
+  return "die Datei ist mit " + bytes +
+         " Bytes viel zu groß für eine Wettbewerbsdatei (eine Teilnehmerdatei hat wenige KiB, "
+         "q7r-check liest höchstens " +
+         std::to_string(kLargestInputFile) +
+         " Bytes): wohl eine falsche Datei unter diesem Namen; bitte durch die richtige ersetzen";
 }
 
 }  // namespace q7r

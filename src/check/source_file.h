@@ -20,8 +20,10 @@ struct SourcePosition {
 
 class SourceFile {
  public:
-  SourceFile(std::string name, std::string bytes)
-      : name_(std::move(name)), bytes_(std::move(bytes)) {}
+  // files: those the file was read through, which know what their failure
+  // codes mean.
+  SourceFile(Files& files, std::string name, std::string bytes)
+      : files_(&files), name_(std::move(name)), bytes_(std::move(bytes)) {}
 
   const std::string& name() const { return name_; }
   std::string_view bytes() const { return bytes_; }
@@ -37,19 +39,33 @@ class SourceFile {
   bool HasCr() const;
   std::optional<std::size_t> FirstLoneLf() const;
 
+  // Why a step on the file failed, in the platform's words.
+  std::string Reason(int code) const { return files_->DescribeFailure(code); }
+
   Finding At(std::uint64_t offset, Severity severity, std::string text) const;
   Finding Whole(Severity severity, std::string text) const;
 
  private:
+  Files* files_;
   std::string name_;
   std::string bytes_;
 };
 
-// Reads a whole file through the platform: 0, or the failure's code.
-int ReadWholeFile(Files& files, std::string_view name, std::string* bytes);
+// The largest file the checker reads. A participant file of the longest
+// form is a few KiB; anything near this is no competition file, and reading
+// it whole would only fill the memory.
+inline constexpr std::uint64_t kLargestInputFile = std::uint64_t{1} << 20;
 
-// A failure code of the platform in words, for a message.
-std::string FailureReason(int code);
+// The size of a file too large when the platform cannot tell it.
+inline constexpr std::uint64_t kUnknownSize = UINT64_MAX;
+
+// Reads a whole file through the platform: 0, or the failure's code. A file
+// larger than kLargestInputFile is not read to its end: *bytes is then
+// empty and *tooLarge its size, or kUnknownSize (otherwise 0).
+int ReadWholeFile(Files& files, std::string_view name, std::string* bytes, std::uint64_t* tooLarge);
+
+// What the checker says of a file of that size.
+std::string TooLargeText(std::uint64_t size);
 
 }  // namespace q7r
 

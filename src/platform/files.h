@@ -49,6 +49,8 @@ class Files {
   virtual int WriteBlock(FileHandle handle, const char* data, std::size_t size,
                          std::size_t* written) = 0;
   virtual int Close(FileHandle handle) = 0;
+  // The size in bytes of an open file.
+  virtual int FileSize(FileHandle handle, std::uint64_t* size) = 0;
   // The reason of a failure code that the file operations gave, in German,
   // for the user ("Zugriff verweigert").
   virtual std::string DescribeFailure(int code) = 0;

@@ -26,6 +26,14 @@ class Folder {
   // Gives a file another name, replacing a file of the new name at once.
   virtual int RenameFile(std::string_view from, std::string_view to) = 0;
   virtual int RemoveFile(std::string_view name) = 0;
+  // Writes what an open file holds through to the disk.
+  virtual int FlushFile(FileHandle handle) = 0;
+  // Writes the working folder's list of names (after a rename) to the disk.
+  virtual int FlushFolder() = 0;
+  // Gives the file `to` the permissions of the file `from`.
+  virtual int CopyPermissions(std::string_view from, std::string_view to) = 0;
+  // Whether the name is a symbolic link (on Windows also a junction).
+  virtual bool IsSymbolicLink(std::string_view name) = 0;
 
   // The names of the entries in the working directory, "." and ".." left
   // out, in byte order: 0, or the failure's code (the names are then empty).

@@ -230,7 +230,7 @@ TEST(CheckerTest, Errors) {
       {"koeff.dat missing",
        [](Files& files) { files.erase("koeff.dat"); },
        {{"koeff.dat: Fehler: ",
-         "kann nicht gelesen werden: die Datei gibt es nicht; q7r meldet \"Koeffizientendatei "
+         "kann nicht gelesen werden: Fehler 2; q7r meldet \"Koeffizientendatei "
          "existiert nicht !\""}}},
       {"the info file with LF line ends",
        Set("q7r_info.txt", "Titel\nOrt\nDatum \n"),
@@ -758,10 +758,10 @@ TEST(CheckerTest, AnUnreadableFileGivesItsReason) {
   platform.FailCall(1, FakePlatform::Step::kOpen);  // the first opening: koeff.dat
   const Checked checked = Check(SmallCompetition(), &platform);
   ASSERT_FALSE(checked.lines.empty());
-  EXPECT_EQ(
-      checked.lines[0],
-      "koeff.dat: Fehler: kann nicht gelesen werden: keine Berechtigung zum Lesen; q7r meldet "
-      "\"Koeffizientendatei existiert nicht !\" und bricht ab");
+  EXPECT_EQ(checked.lines[0],
+            // The reason is the platform's ("Fehler 13" on the fake one).
+            "koeff.dat: Fehler: kann nicht gelesen werden: Fehler 13; q7r meldet "
+            "\"Koeffizientendatei existiert nicht !\" und bricht ab");
   EXPECT_EQ(checked.status, 2);
 }
 

@@ -113,4 +113,29 @@ int FakePlatform::RemoveFile(std::string_view name) {
   return files.erase(std::string(name)) != 0 ? 0 : ENOENT;
 }
 
+int FakePlatform::FlushFile(FileHandle handle) {
+  const std::string name = NameOf(handle);
+  if (name.empty()) return EBADF;
+  flushed.push_back(name);
+  return 0;
+}
+
+int FakePlatform::FlushFolder() {
+  flushed.emplace_back(".");
+  return 0;
+}
+
+int FakePlatform::CopyPermissions(std::string_view from, std::string_view to) {
+  if (Find(from) == files.end() || Find(to) == files.end()) return ENOENT;
+  permissionCopies.emplace_back(from, to);
+  return 0;
+}
+
+int FakePlatform::FileSize(FileHandle handle, std::uint64_t* size) {
+  const std::string name = NameOf(handle);
+  if (name.empty()) return EBADF;
+  *size = files.at(name).size();
+  return 0;
+}
+
 }  // namespace q7r

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +104,21 @@ class FakePlatform : public Platform {
   std::optional<Step> failStep_;
   bool shortWrite_ = false;
   int stepCalls_ = 0;
+
+ public:
+  // The calls for a file's safe conversion: flushes are logged by the name
+  // of the file ("." for the folder), permission copies as from and to;
+  // the names in symbolicLinks count as links.
+  std::vector<std::string> flushed;
+  std::vector<std::pair<std::string, std::string>> permissionCopies;
+  std::set<std::string> symbolicLinks;
+  int FlushFile(FileHandle handle) override;
+  int FlushFolder() override;
+  int CopyPermissions(std::string_view from, std::string_view to) override;
+  bool IsSymbolicLink(std::string_view name) override {
+    return symbolicLinks.contains(std::string(name));
+  }
+  int FileSize(FileHandle handle, std::uint64_t* size) override;
 };
 
 }  // namespace q7r

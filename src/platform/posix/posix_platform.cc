@@ -516,6 +516,47 @@ void PosixPlatform::WaitForKey(std::string_view hint) {
   wait.Run(*this, hint);
 }
 
+int PosixPlatform::FlushFile(FileHandle handle) {
+  while (fsync(DescriptorOf(handle)) != 0) {
+    if (errno != EINTR) return LastError();
+  }
+  return 0;
+}
+
+int PosixPlatform::FlushFolder() {
+  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  int code = 0;
+  while (fsync(fd) != 0) {
+    // A file system that cannot flush a folder keeps no separate state for
+    // it that could be lost.
+    if (errno == EINTR) continue;
+    if (errno != EINVAL && errno != EROFS) code = LastError();
+    break;
+  }
+  close(fd);
+  return code;
+}
+
+int PosixPlatform::CopyPermissions(std::string_view from, std::string_view to) {
+  struct stat info {};
+  if (stat(std::string(from).c_str(), &info) != 0) return LastError();
+  const mode_t mode = info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+  return chmod(std::string(to).c_str(), mode) == 0 ? 0 : LastError();
+}
+
+bool PosixPlatform::IsSymbolicLink(std::string_view name) {
+  struct stat info {};
+  return lstat(std::string(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+int PosixPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
+  struct stat info {};
+  if (fstat(DescriptorOf(handle), &info) != 0) return LastError();
+  *size = static_cast<std::uint64_t>(info.st_size);
+  return 0;
+}
+
 int PosixPlatform::ListFolder(std::vector<std::string>* names) {
   names->clear();
   errno = 0;

@@ -41,6 +41,11 @@ class PosixPlatform : public Platform {
   void WriteErrorLine(std::string_view line) override;
   LocalTime Now() override;
   void WaitForKey(std::string_view hint) override;
+  int FlushFile(FileHandle handle) override;
+  int FlushFolder() override;
+  int CopyPermissions(std::string_view from, std::string_view to) override;
+  bool IsSymbolicLink(std::string_view name) override;
+  int FileSize(FileHandle handle, std::uint64_t* size) override;
   int ListFolder(std::vector<std::string>* names) override;
 
  private:

@@ -404,6 +404,46 @@ LocalTime WindowsPlatform::Now() {
                    local.wHour, local.wMinute, local.wSecond};
 }
 
+int WindowsPlatform::FlushFile(FileHandle handle) {
+  return FlushFileBuffers(Win32Handle(handle)) ? 0 : LastError();
+}
+
+// NTFS keeps its list of names in its own journal, and the rename is made
+// with MOVEFILE_WRITE_THROUGH: there is nothing left to flush.
+int WindowsPlatform::FlushFolder() { return 0; }
+
+// A file's access rights on Windows come from its folder; what a user sets
+// on the file itself are its attributes. Read-only is left out: a read-only
+// file could not be removed again if the rename fails.
+int WindowsPlatform::CopyPermissions(std::string_view from, std::string_view to) {
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(from).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+  const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  return SetFileAttributesW(Utf8ToWide(to).c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL)
+             ? 0
+             : LastError();
+}
+
+// Only a link counts: files that a cloud service keeps as placeholders
+// (OneDrive) are reparse points too, but ordinary files to the user.
+bool WindowsPlatform::IsSymbolicLink(std::string_view name) {
+  WIN32_FIND_DATAW data{};
+  const HANDLE found = FindFirstFileW(Utf8ToWide(name).c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE) return false;
+  FindClose(found);
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+         (data.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+          data.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+int WindowsPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
+  LARGE_INTEGER value{};
+  if (!GetFileSizeEx(Win32Handle(handle), &value)) return LastError();
+  *size = static_cast<std::uint64_t>(value.QuadPart);
+  return 0;
+}
+
 int WindowsPlatform::ListFolder(std::vector<std::string>* names) {
   names->clear();
   WIN32_FIND_DATAW found{};

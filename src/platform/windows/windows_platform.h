@@ -39,6 +39,11 @@ class WindowsPlatform : public Platform {
   // Waits on the console's input events. Returns at once where standard
   // input is no console.
   void WaitForKey(std::string_view hint) override;
+  int FlushFile(FileHandle handle) override;
+  int FlushFolder() override;
+  int CopyPermissions(std::string_view from, std::string_view to) override;
+  bool IsSymbolicLink(std::string_view name) override;
+  int FileSize(FileHandle handle, std::uint64_t* size) override;
   int ListFolder(std::vector<std::string>* names) override;
 
   // Failure codes of this platform's own, beside the system's error codes
