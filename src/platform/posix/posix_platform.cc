@@ -126,7 +126,13 @@ void CatchStop(int /*signal*/) { stopAsked = 1; }
 void CatchContinue(int /*signal*/) { continued = 1; }
 void CatchEnding(int signal) { endingSignal = signal; }
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program and that can arrive
+// from outside while a person is waited for (a key, kill, a timer, a
+// resource limit). Each of them puts the terminal back before the program
+// ends as the signal would have ended it. Signals that only a fault of the
+// program itself raises (SIGSEGV and the like) are left alone.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 bool SameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -280,6 +286,19 @@ class KeyWait {
   termios found_{};
   termios set_{};
 };
+
+// Whether standard input and standard output are both the same terminal. A
+// wait takes the terminal only then: when standard output goes elsewhere (a
+// pipe to a pager, a file), a pager in the same pipeline may take the
+// wait's single-key mode for its own and put it back when it quits, leaving
+// the shell without echo.
+bool WholeTerminal() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return false;
+  struct stat input {};
+  struct stat output {};
+  if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0) return false;
+  return input.st_rdev == output.st_rdev;
+}
 
 }  // namespace
 
@@ -508,10 +527,10 @@ LocalTime PosixPlatform::Now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-// Where standard input is no terminal no key can come: the wait ends at once
-// as if a key had been pressed then.
+// Where standard input and output are not both the terminal no key can
+// come: the wait ends at once as if a key had been pressed then.
 void PosixPlatform::WaitForKey(std::string_view hint) {
-  if (isatty(STDIN_FILENO) == 0) return;
+  if (!WholeTerminal()) return;
   KeyWait wait;
   wait.Run(*this, hint);
 }
