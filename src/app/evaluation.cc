@@ -33,19 +33,24 @@ WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObse
     tools.input.OpenForReading(data.dataFileName.view());
     // This test also takes up a failure left by the previous score sheet:
     // the file then counts as missing.
-    if (tools.status.TakeFailure() != 0) return WalkEnd::kMissingFile;
+    if (tools.status.TakeFailure() != 0) {
+      const int code = tools.input.OpenFailure();
+      if (code != 0 && !tools.platform.IsMissingFile(code)) observer.FileNotOpened(data, code);
+      return WalkEnd::kMissingFile;
+    }
     observer.FileOpened(data);
     tools.keyboard.SetFileBeingRead(data.dataFileName.view());
     ParticipantEntry& entry = data.participants[n];
     const bool read = ReadParticipantFile(tools.input, tools.status, tools.keyboard,
                                           {entry, data.marks, data.labels});
+    const int readFailure = tools.input.ReadFailure();
     tools.input.CloseTextFile();
     // The scores are worked out before anything of the participant is
     // shown, so that a score too large to be stored can still be reported
     // as a faulty file.
     if (!read ||
         !ScoreParticipant(data.coefficients, data.marks, data.settings.roundCount, entry)) {
-      observer.FileFaulty(data);
+      observer.FileFaulty(data, readFailure);
       return WalkEnd::kFaultyFile;
     }
     observer.ParticipantScored(data, n);
@@ -59,19 +64,31 @@ WalkEnd Walk(const EvaluationTools& tools, CompetitionData& data, EvaluationObse
 }
 
 // Keeps each participant's marks and labels, which the walk holds only for
-// the participant being read.
+// the participant being read, and the failure that ended the walk.
 class MarksKeeper : public EvaluationObserver {
  public:
-  explicit MarksKeeper(MarksTable& marks) : marks_(marks) {}
+  explicit MarksKeeper(Evaluation& evaluation) : evaluation_(evaluation) {}
   void SheetDue(const CompetitionData& data, int n) override {
-    marks_[n] = {data.marks, data.labels};
+    evaluation_.marks[n] = {data.marks, data.labels};
+  }
+  void FileNotOpened(const CompetitionData& /*data*/, int code) override {
+    evaluation_.stopFailure = code;
+  }
+  void FileFaulty(const CompetitionData& /*data*/, int readFailure) override {
+    evaluation_.stopFailure = readFailure;
   }
 
  private:
-  MarksTable& marks_;
+  Evaluation& evaluation_;
 };
 
 }  // namespace
+
+int CoefficientFailure(Platform& platform, const InputTextFile& input) {
+  const int open = input.OpenFailure();
+  if (open != 0) return platform.IsMissingFile(open) ? 0 : open;
+  return input.ReadFailure();
+}
 
 std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
                                 EvaluationObserver& observer) {
@@ -106,11 +123,12 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Platform& platform, const RunSet
   Console console(platform);
   Keyboard keyboard(platform, console);
   InputTextFile input(platform, status);
-  MarksKeeper keeper(evaluation->marks);
+  MarksKeeper keeper(*evaluation);
   const std::optional<WalkEnd> end = Evaluate({platform, status, input, keyboard}, data, keeper);
   evaluation->coefficientsRead = end.has_value();
   if (!end) {
     evaluation->stopFileName.Assign(kCoefficientFileName);
+    evaluation->stopFailure = CoefficientFailure(platform, input);
     return evaluation;
   }
   evaluation->end = *end;

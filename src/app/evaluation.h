@@ -36,9 +36,13 @@ class EvaluationObserver {
   virtual void Started(const CompetitionData& /*data*/) {}
   // The participant file is open and is about to be read.
   virtual void FileOpened(const CompetitionData& /*data*/) {}
+  // The participant file exists but could not be opened: the walk ends
+  // there as at a missing file. code is the platform's failure code.
+  virtual void FileNotOpened(const CompetitionData& /*data*/, int /*code*/) {}
   // The participant file was faulty, or a score too large to be stored: the
-  // walk ends.
-  virtual void FileFaulty(const CompetitionData& /*data*/) {}
+  // walk ends. readFailure is the platform's failure code when a read of
+  // the file failed, 0 when its content is at fault.
+  virtual void FileFaulty(const CompetitionData& /*data*/, int /*readFailure*/) {}
   // Participant n is read and scored; the info file is not yet read anew.
   virtual void ParticipantScored(const CompetitionData& /*data*/, int /*n*/) {}
   // The info file is read anew: data holds what participant n's score sheet
@@ -64,6 +68,11 @@ struct EvaluationTools {
 std::optional<WalkEnd> Evaluate(const EvaluationTools& tools, CompetitionData& data,
                                 EvaluationObserver& observer);
 
+// After Evaluate found the coefficient file unreadable: the platform's
+// failure code when the file exists but could not be opened or read, 0 when
+// it is missing or its content is at fault.
+int CoefficientFailure(Platform& platform, const InputTextFile& input);
+
 struct Evaluation {
   // False when the coefficient file could not be read: nothing else was
   // done, and a run would have written no report.
@@ -76,6 +85,9 @@ struct Evaluation {
   // The participant file that ended the walk (missing or faulty), the
   // coefficient file when it could not be read; empty after the file limit.
   ShortText stopFileName;
+  // The platform's failure code when that file exists but could not be
+  // opened or read; 0 when it is missing or its content is at fault.
+  int stopFailure = 0;
 };
 
 // The judging mode and the round count from the command line: the mode is

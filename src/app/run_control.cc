@@ -51,7 +51,11 @@ class Run : public EvaluationObserver {
     DeclareInputs();
     if (!Evaluate({platform_, status_, input_, keyboard_}, *data_, *this)) {
       Line(" Koeffizientendatei existiert nicht !");
-      FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
+      if (const int code = CoefficientFailure(platform_, input_); code != 0) {
+        Unreadable(kCoefficientFileName, code);
+      } else {
+        FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
+      }
       return kRunIncomplete;
     }
     WriteResultsList(output_, *data_, data_->participantCount);
@@ -73,9 +77,18 @@ class Run : public EvaluationObserver {
   void FileOpened(const CompetitionData& data) override {
     log_.WriteText(data.dataFileName.view());
   }
-  void FileFaulty(const CompetitionData& data) override {
+  // A file that exists but cannot be opened ends the walk as a missing one
+  // does; only the error stream tells it apart, and the run is incomplete.
+  void FileNotOpened(const CompetitionData& data, int code) override {
+    Unreadable(data.dataFileName.view(), code);
+  }
+  void FileFaulty(const CompetitionData& data, int readFailure) override {
     log_.WriteText("Dateien fehlerhaft");
-    FileToCheck(data.dataFileName.view(), " ist fehlerhaft");
+    if (readFailure != 0) {
+      Unreadable(data.dataFileName.view(), readFailure);
+    } else {
+      FileToCheck(data.dataFileName.view(), " ist fehlerhaft");
+    }
   }
   void ParticipantScored(const CompetitionData& data, int n) override {
     WriteParticipantLine(log_, data.participants[n]);
@@ -95,6 +108,14 @@ class Run : public EvaluationObserver {
     complete_ = false;
     console_.ErrorLine("q7r: " + std::string(name) + std::string(what) +
                        "; q7r-check erkl\xC3\xA4rt, was daran falsch ist");
+  }
+
+  // A file that exists but could not be opened or read: the system's reason,
+  // which no check of the file's content would explain.
+  void Unreadable(std::string_view name, int code) {
+    complete_ = false;
+    console_.ErrorLine("q7r: " + std::string(name) +
+                       " konnte nicht gelesen werden: " + platform_.DescribeFailure(code));
   }
 
   // A report that could not be written is named on the error stream with

@@ -50,6 +50,7 @@ class UnattendedPlatform : public Platform {
   LocalTime Now() override { return system_.Now(); }
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
+  bool IsMissingFile(int code) override { return system_.IsMissingFile(code); }
 
  private:
   Platform& system_;

@@ -90,6 +90,12 @@ class Platform {
   // background) it returns at once: that counts as a key pressed then. The
   // hint line goes to the error stream while a person is waited for.
   virtual void WaitForKey(std::string_view hint) = 0;
+
+  // Whether a failure code of OpenForReading means that there is no file
+  // under the name (in any letter case), rather than a file that exists but
+  // cannot be opened. Only a platform that never looks for files (the
+  // readers' platforms that hand on another one's files) may leave it so.
+  virtual bool IsMissingFile(int /*code*/) { return false; }
 };
 
 }  // namespace q7r

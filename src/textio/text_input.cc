@@ -60,8 +60,10 @@ void InputTextFile::OpenForReading(std::string_view name) {
   blockStart_ = tokenOffset_ = 0;
   tokenText_ = {};
   endReached_ = false;
+  readFailure_ = 0;
   FileHandle handle = kNoFile;
   const int code = platform_.OpenForReading(name, &handle);
+  openFailure_ = code;
   if (code != 0) {
     status_.Fail(code);
     return;
@@ -74,11 +76,10 @@ void InputTextFile::CloseTextFile() {
     status_.Fail(io_code::kNotOpen);
     return;
   }
-  const int code = platform_.Close(handle_);
+  platform_.Close(handle_);
   handle_ = kNoFile;
   SetBlock(0);
   endReached_ = false;
-  if (code != 0) status_.Fail(code);
 }
 
 bool InputTextFile::Refill() {
@@ -93,6 +94,7 @@ bool InputTextFile::Refill() {
   std::size_t received = 0;
   const int code = platform_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
   if (code != 0) {
+    readFailure_ = code;
     status_.Fail(code);
     return false;
   }

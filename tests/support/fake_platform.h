@@ -3,6 +3,7 @@
 #ifndef Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
 #define Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +77,8 @@ class FakePlatform : public Platform {
     ++keyWaits;
     waitHints.emplace_back(hint);
   }
+
+  bool IsMissingFile(int code) override { return code == ENOENT; }
 
   // How many files are open at this moment.
   int openFiles() const { return static_cast<int>(open_.size()); }

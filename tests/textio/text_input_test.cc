@@ -149,7 +149,33 @@ TEST_F(TextInputTest, ReadFailureEndsTheOperationAsAtTheEnd) {
   platform.FailCall(2, FakePlatform::Step::kRead);
   EXPECT_EQ(file.ReadLineText(80), "abcdefg");  // the first block of 7
   EXPECT_NE(status.TakeFailure(), 0);
-  EXPECT_EQ(file.ReadLineText(80), "hijkl");
+  EXPECT_NE(file.ReadFailure(), 0);
+  // The bytes after the lost block never come: every later read gives
+  // nothing and records the failure again, also after the failure was
+  // taken, so that no reader goes on behind a gap.
+  EXPECT_EQ(file.ReadLineText(80), "");
+  EXPECT_NE(status.TakeFailure(), 0);
+  EXPECT_EQ(file.ReadCharacter(), kEndMark);
+  EXPECT_NE(status.TakeFailure(), 0);
+  EXPECT_EQ(file.ReadIntegerValue(), 0);
+  EXPECT_NE(status.TakeFailure(), 0);
+  // Opened again, the file reads from its start.
+  file.OpenForReading("f.txt");
+  EXPECT_EQ(file.ReadFailure(), 0);
+  EXPECT_EQ(file.ReadLineText(80), "abcdefghijkl");
+  EXPECT_EQ(status.TakeFailure(), 0);
+}
+
+TEST_F(TextInputTest, AFailingCloseIsNotRecordedButClosingTwiceIs) {
+  platform.files["f.txt"] = "abc";
+  file.OpenForReading("f.txt");
+  EXPECT_EQ(file.ReadLineText(80), "abc");
+  platform.FailCall(1, FakePlatform::Step::kClose);
+  file.CloseTextFile();
+  EXPECT_EQ(status.TakeFailure(), 0);
+  EXPECT_EQ(platform.openFiles(), 0);
+  file.CloseTextFile();
+  EXPECT_EQ(status.TakeFailure(), io_code::kNotOpen);
 }
 
 }  // namespace

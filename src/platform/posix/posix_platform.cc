@@ -443,6 +443,10 @@ int PosixPlatform::Close(FileHandle handle) {
 std::string PosixPlatform::DescribeFailure(int code) {
   switch (code) {
     case kNotAnOrdinaryFile:
+    // OpenForReading refuses a named pipe or a device under an input name
+    // with EINVAL, the code the checker's own wording knows; no other call
+    // of this platform gives it for a file of the run.
+    case EINVAL:
       return std::string(reasons::kNotAnOrdinaryFile);
     case kLeadsToAnInput:
       return std::string(reasons::kLeadsToAnInput);
@@ -534,5 +538,8 @@ void PosixPlatform::WaitForKey(std::string_view hint) {
   KeyWait wait;
   wait.Run(*this, hint);
 }
+
+// A folder on the way that is not one (ENOTDIR) cannot hold the file either.
+bool PosixPlatform::IsMissingFile(int code) { return code == ENOENT || code == ENOTDIR; }
 
 }  // namespace q7r

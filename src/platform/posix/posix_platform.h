@@ -41,6 +41,7 @@ class PosixPlatform : public Platform {
   void WriteErrorLine(std::string_view line) override;
   LocalTime Now() override;
   void WaitForKey(std::string_view hint) override;
+  bool IsMissingFile(int code) override;
 
  private:
   // Whether the object opened under a report name is one of the input

@@ -404,4 +404,8 @@ LocalTime WindowsPlatform::Now() {
                    local.wHour, local.wMinute, local.wSecond};
 }
 
+bool WindowsPlatform::IsMissingFile(int code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace q7r

@@ -39,6 +39,7 @@ class WindowsPlatform : public Platform {
   // Waits on the console's input events. Returns at once where standard
   // input is no console.
   void WaitForKey(std::string_view hint) override;
+  bool IsMissingFile(int code) override;
 
   // Failure codes of this platform's own, beside the system's error codes
   // (application codes have bit 29 set, so they meet none of the system's).

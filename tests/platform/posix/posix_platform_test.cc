@@ -87,16 +87,16 @@ TEST(PosixPlatformTest, InputNamesIgnoreLetterCase) {
 }
 
 TEST(PosixPlatformTest, DirectoryUnderAnInputNameCannotBeOpened) {
-  // The exact name is a directory: the file counts as missing, even with a
-  // file of another letter case beside it.
+  // The exact name is a directory: the walk ends there, even with a file of
+  // another letter case beside it, and the run is incomplete.
   EXPECT_EQ(CaseRun({{"koeff.dat", kCoefficients}, {"Teiln_01.dat", Participant("Anders")}},
-                    {"TEILN_01.dat"}),
+                    {"TEILN_01.dat"}, 1),
             kBanner + kConfirmations);
   // The first match in byte order is a directory.
   EXPECT_EQ(CaseRun({{"koeff.dat", kCoefficients},
                      {"TEILN_01.dat", Participant("Eins")},
                      {"teiln_02.dat", Participant("Zwei")}},
-                    {"TEILN_02.DAT"}),
+                    {"TEILN_02.DAT"}, 1),
             kBanner + ConsoleLine("TEILN_01.dat", "Eins") + kConfirmations);
   EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}, 1),
             kBanner + " Koeffizientendatei existiert nicht !\n");
