@@ -23,6 +23,7 @@ class PosixPlatform : public Platform {
   PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
+  ~PosixPlatform() override = default;
 
   void SetInputNames(std::vector<std::string> names) override;
   int OpenForReading(std::string_view name, FileHandle* handle) override;
@@ -43,14 +44,22 @@ class PosixPlatform : public Platform {
   void WaitForKey(std::string_view hint) override;
   bool IsMissingFile(int code) override;
 
+ protected:
+  // The names in the working directory; false when it cannot be listed (a
+  // folder that is searchable but not readable). Tests replace it.
+  virtual bool ListFolder(std::vector<std::string>* names);
+
  private:
+  std::string FindIgnoringCase(std::string_view name);
   // Whether the object opened under a report name is one of the input
   // files.
   bool IsInputFile(const struct stat& object);
+  // Whether the name is an input name in any letter case.
+  bool IsInputName(std::string_view name) const;
   void FindInputFiles();
 
   std::vector<std::string> inputNames_;
-  // The device and inode of every input file found.
+  // The device and inode of every input file found or opened.
   std::vector<std::pair<dev_t, ino_t>> inputFiles_;
   bool inputFilesFound_ = false;
   bool consoleMidLine_ = false;  // the console's last text did not end a line

@@ -177,13 +177,15 @@ std::map<std::string, std::string> Inputs(const ScratchFolder& folder) {
 TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
   // Under each report name a named pipe nobody reads (opening it for
   // writing would wait for ever), a symbolic link to a participant file
-  // still to be read, or a hard link to the coefficient file. None of them
+  // still to be read, a hard link to the coefficient file, or a symbolic
+  // link whose target does not exist. None of them
   // is written: the create fails as for a directory, the inputs stay as
   // they are, and the run ends at once with status 1.
   const std::string notOrdinary =
       "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
   const std::string leadsToAnInput =
       "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+  const std::string dangling = "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
   const std::string leftEmpty =
       "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das Schreiben\n";
   const RunOutcome one = ReferenceRun(1);
@@ -209,6 +211,12 @@ TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
          fs::create_hard_link(folder + "/koeff.dat", folder + "/" + name);
        },
        leadsToAnInput},
+      // No file is ever created through a link to nothing.
+      {"symbolic link to nothing",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_symlink("fehlt.txt", folder + "/" + name);
+       },
+       dangling},
   };
   for (const char* name : {"TEILN_01.out", "Ergebnis.txt", "TN_Liste.txt"}) {
     for (const Kind& kind : kinds) {
@@ -226,6 +234,7 @@ TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
       const auto kept = fs::symlink_status(folder.path() + "/" + name).type();
       EXPECT_TRUE(kept == fs::file_type::fifo || kept == fs::file_type::symlink ||
                   fs::hard_link_count(folder.path() + "/" + name) == 2);
+      EXPECT_FALSE(fs::exists(folder.path() + "/fehlt.txt"));
       std::map<std::string, std::string> reports = run.reports;
       reports.erase(name);
       std::map<std::string, std::string> expected;
