@@ -47,6 +47,26 @@ TEST_F(TextInputTest, LineEnds) {
   EXPECT_EQ(file.ReadCharacter(), kEndMark);
 }
 
+TEST_F(TextInputTest, ALoneLfAsTheFirstByteIsAnOrdinaryCharacter) {
+  // No CR stands before it, so it is no line end: it begins the first line
+  // for the line reader, is read as it is, and separates numbers.
+  Open("\nab\r\ncd\r\n");
+  EXPECT_EQ(file.ReadLineText(80), "\nab");
+  file.SkipToNextLine();
+  EXPECT_EQ(file.ReadLineText(80), "cd");
+  Open("\nab\r\n");
+  EXPECT_EQ(file.ReadCharacter(), '\n');
+  EXPECT_EQ(file.ReadCharacter(), 'a');
+  Open("\n12 3\r\n");
+  EXPECT_EQ(file.ReadIntegerValue(), 12);
+  EXPECT_EQ(file.ReadIntegerValue(), 3);
+  // The skip at the start passes it over as it passes any character.
+  Open("\nab\r\ncd\r\n");
+  file.SkipToNextLine();
+  EXPECT_EQ(file.ReadLineText(80), "cd");
+  EXPECT_EQ(status.TakeFailure(), 0);
+}
+
 TEST_F(TextInputTest, LfOnlyLinesAreOneLine) {
   std::string content;
   for (int i = 0; i < 30; ++i) content += "line\n";
