@@ -32,13 +32,16 @@ bool IsSeparator(char ch) { return kSeparators[static_cast<unsigned char>(ch)]; 
 // bytes passed over, however rare either byte is.
 const char* FindEither(const char* from, const char* end, char a, char b) {
   constexpr std::size_t kStretch = 512;
-  for (const char* at = from; at < end; at += kStretch) {
+  // The pointer moves by the stretch actually searched, so it never goes
+  // beyond end.
+  for (const char* at = from; at < end;) {
     const std::size_t count = std::min(kStretch, static_cast<std::size_t>(end - at));
     const auto* hit = static_cast<const char*>(std::memchr(at, a, count));
     const auto* other = static_cast<const char*>(
         std::memchr(at, b, hit != nullptr ? static_cast<std::size_t>(hit - at) : count));
     if (other != nullptr) return other;
     if (hit != nullptr) return hit;
+    at += count;
   }
   return end;
 }

@@ -5,6 +5,25 @@
 namespace q7r {
 namespace {
 
+// The fields as texts of their own, written as the reports write them.
+template <typename Put>
+std::string Written(std::size_t room, Put put) {
+  std::string field(room, '?');
+  field.resize(static_cast<std::size_t>(put(field.data()) - field.data()));
+  return field;
+}
+std::string PaddedText(std::string_view text, int n) {
+  return Written(n > 0 ? static_cast<std::size_t>(n) : 0U,
+                 [&](char* out) { return PutPaddedText(out, text, n); });
+}
+std::string CentredTitleLine(std::string_view title) {
+  return Written(kHeaderLineLimit, [&](char* out) { return PutCentredTitleLine(out, title); });
+}
+std::string DateTimeLine(std::string_view dateLabel, const RunClock& clock) {
+  return Written(kHeaderLineLimit,
+                 [&](char* out) { return PutDateTimeLine(out, dateLabel, clock); });
+}
+
 TEST(FieldsTest, IntegerField) {
   EXPECT_EQ(IntegerField(-5, 3), " -5");
   EXPECT_EQ(IntegerField(1234, 2), "1234");

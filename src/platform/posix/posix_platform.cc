@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/failure_reasons.h"
-#include "platform/input_names.h"
+#include "platform/name_case.h"
 
 namespace q7r {
 
