@@ -115,13 +115,24 @@ export-screenshot: $(BUILD)/CMakeCache.txt
 
 # The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
 # installs the compiler and Wine when they are missing and starts the one
-# persistent wineserver that every test program then shares.
+# persistent wineserver that every test program then shares. It is stopped
+# after the tests, whether they pass or not, so that no Wine process
+# outlives the target; the tests' outcome is the target's.
 WINDOWS_BUILD ?= build-windows
 windows:
 	bash cmake/cross_setup.sh windows
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake $(CMAKE_FLAGS) \
+	  || { bash cmake/cross_setup.sh windows-stop; exit 1; }
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) || { bash cmake/cross_setup.sh windows-stop; exit 1; }
+	cd $(WINDOWS_BUILD) && WINEDEBUG=-all ctest --output-on-failure -j $(JOBS); \
+	  status=$$?; bash $(CURDIR)/cmake/cross_setup.sh windows-stop; exit $$status
+
+# The build with AddressSanitizer and UndefinedBehaviorSanitizer, in Debug,
+# and its tests: the same as the CI step.
+SANITIZE_BUILD ?= build-sanitize
+sanitize:
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) \
+	  CMAKE_FLAGS="-DQ7R_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 
 # The packages: a Debian package of a Release build (CPack), and the zip
 # for Windows from a Release build with MinGW-w64, installing the compiler

@@ -53,10 +53,14 @@ class Run {
     DeclareInputs();
     ReadRunClock(platform_, data.clock);
     for (const std::string_view line : kBanner) Line(line);
-    const EvaluationTools tools{status_, input_, keyboard_};
+    const EvaluationTools tools{platform_, status_, input_, keyboard_};
     if (!ReadCoefficients(tools, data)) {
       Line(" Koeffizientendatei existiert nicht !");
-      FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
+      if (const int code = CoefficientFailure(platform_, input_); code != 0) {
+        Unreadable(kCoefficientFileName, code);
+      } else {
+        FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
+      }
       return kRunIncomplete;
     }
     // Each participant file's name on the console as soon as it is open,
@@ -66,7 +70,7 @@ class Run {
       log_.WriteText(walk.fileName());
       if (!walk.ReadAndScore()) {
         log_.WriteText("Dateien fehlerhaft");
-        FileToCheck(walk.fileName(), " ist fehlerhaft");
+        FileFaulty(walk);
         break;
       }
       WriteParticipantLine(log_, data.participants[walk.number()]);
@@ -74,6 +78,12 @@ class Run {
       const std::string sheet = ScoreSheetFileName(walk.number());
       WriteScoreSheet(output_, data, walk.number(), sheet);
       CheckReport(sheet);
+    }
+    // A file that exists but cannot be opened ends the walk as a missing
+    // one does; only the error stream tells it apart, and the run is
+    // incomplete.
+    if (walk.end() == WalkEnd::kMissingFile && walk.failure() != 0) {
+      Unreadable(walk.fileName(), walk.failure());
     }
     walk.PlaceParticipants();
     WriteResultsList(output_, data, data.participantCount);
@@ -86,6 +96,16 @@ class Run {
   }
 
  private:
+  // A faulty file is named with the program that explains it; one whose
+  // reading failed, with the system's reason instead.
+  void FileFaulty(const ParticipantWalk& walk) {
+    if (walk.failure() != 0) {
+      Unreadable(walk.fileName(), walk.failure());
+    } else {
+      FileToCheck(walk.fileName(), " ist fehlerhaft");
+    }
+  }
+
   // Every file the run reads or may read: no report may be written into one
   // of them, whatever links lead there.
   void DeclareInputs() { platform_.SetInputNames(CompetitionInputNames()); }
@@ -96,6 +116,14 @@ class Run {
     complete_ = false;
     console_.ErrorLine("q7r: " + std::string(name) + std::string(what) +
                        "; q7r-check erkl\xC3\xA4rt, was daran falsch ist");
+  }
+
+  // A file that exists but could not be opened or read: the system's reason,
+  // which no check of the file's content would explain.
+  void Unreadable(std::string_view name, int code) {
+    complete_ = false;
+    console_.ErrorLine("q7r: " + std::string(name) +
+                       " konnte nicht gelesen werden: " + platform_.DescribeFailure(code));
   }
 
   // A report that could not be written is named on the error stream with

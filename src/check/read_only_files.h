@@ -28,6 +28,7 @@ class ReadOnlyFiles final : public Files {
     return files_.FileSize(handle, size);
   }
   std::string DescribeFailure(int code) override { return files_.DescribeFailure(code); }
+  bool IsMissingFile(int code) override { return files_.IsMissingFile(code); }
 
   int CreateForWriting(std::string_view /*name*/, FileHandle* /*handle*/) override {
     return kRefused;

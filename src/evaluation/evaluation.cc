@@ -42,6 +42,12 @@ bool ReadCoefficients(const EvaluationTools& tools, CompetitionData& data) {
   return true;
 }
 
+int CoefficientFailure(Files& files, const InputTextFile& input) {
+  const int open = input.OpenFailure();
+  if (open != 0) return files.IsMissingFile(open) ? 0 : open;
+  return input.ReadFailure();
+}
+
 bool ParticipantWalk::OpenNext() {
   if (number_ == kMaxParticipants) {
     end_ = WalkEnd::kFileLimit;
@@ -56,6 +62,8 @@ bool ParticipantWalk::OpenNext() {
   // the file then counts as missing.
   if (tools_.status.TakeFailure() != 0) {
     end_ = WalkEnd::kMissingFile;
+    const int code = tools_.input.OpenFailure();
+    if (code != 0 && !tools_.files.IsMissingFile(code)) failure_ = code;
     return false;
   }
   tools_.keyboard.SetFileBeingRead(fileName_.view());
@@ -66,6 +74,7 @@ bool ParticipantWalk::ReadAndScore() {
   ParticipantEntry& entry = data_.participants[number_];
   const bool read = ReadParticipantFile(tools_.input, tools_.status, tools_.keyboard,
                                         {entry, data_.marks, data_.labels});
+  const int readFailure = tools_.input.ReadFailure();
   tools_.input.CloseTextFile();
   // The scores are worked out before anything of the participant is shown,
   // so that a score too large to be stored can still be reported as a
@@ -73,6 +82,7 @@ bool ParticipantWalk::ReadAndScore() {
   if (!read ||
       !ScoreParticipant(data_.coefficients, data_.marks, data_.settings.roundCount, entry)) {
     end_ = WalkEnd::kFaultyFile;
+    failure_ = readFailure;
     return false;
   }
   data_.participantCount = static_cast<std::int16_t>(number_);
@@ -95,10 +105,11 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
   Console console(nobody);
   Keyboard keyboard(nobody, console);
   InputTextFile input(files, status);
-  const EvaluationTools tools{status, input, keyboard};
+  const EvaluationTools tools{files, status, input, keyboard};
   ReadRunClock(clock, data.clock);
   if (!ReadCoefficients(tools, data)) {
     evaluation->stopFileName.Assign(kCoefficientFileName);
+    evaluation->stopFailure = CoefficientFailure(files, input);
     return evaluation;
   }
   evaluation->coefficientsRead = true;
@@ -111,6 +122,7 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
   walk.PlaceParticipants();
   evaluation->end = walk.end();
   evaluation->stopFileName.Assign(walk.fileName());
+  evaluation->stopFailure = walk.failure();
   return evaluation;
 }
 

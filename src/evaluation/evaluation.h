@@ -21,9 +21,11 @@
 
 namespace q7r {
 
-// What the evaluation reads with: the input file, the failure status and
-// the keyboard of the program.
+// What the evaluation reads with: the files (which tell a missing file from
+// one that cannot be opened), and the input file, the failure status and the
+// keyboard of the program.
 struct EvaluationTools {
+  Files& files;
   IoStatus& status;
   InputTextFile& input;
   Keyboard& keyboard;
@@ -43,6 +45,11 @@ void ReadRunClock(Clock& clock, RunClock& runClock);
 // judging that data.settings does not count to 0. False when it could not
 // be read: the run then ends without a report.
 bool ReadCoefficients(const EvaluationTools& tools, CompetitionData& data);
+
+// After ReadCoefficients found the coefficient file unreadable: the files'
+// failure code when the file exists but could not be opened or read, 0 when
+// it is missing or its content is at fault.
+int CoefficientFailure(Files& files, const InputTextFile& input);
 
 enum class WalkEnd {
   kMissingFile,  // the next participant file does not exist (or cannot be opened)
@@ -73,7 +80,8 @@ class ParticipantWalk {
   bool OpenNext();
   // Reads the open file into participant number() and the current marks
   // and labels, closes it and works out the three scores. False when the
-  // file is faulty or a score is too large to be stored: the walk ends.
+  // file is faulty, a read of it failed, or a score is too large to be
+  // stored: the walk ends.
   bool ReadAndScore();
   // Reads the info file anew: the sheet of this participant and the lists
   // show what its last reading gave.
@@ -86,6 +94,10 @@ class ParticipantWalk {
   int number() const { return number_; }
   std::string_view fileName() const { return fileName_.view(); }
   WalkEnd end() const { return end_; }
+  // The files' failure code when the file that ended the walk exists but
+  // could not be opened or read; 0 when it is missing or its content is at
+  // fault.
+  int failure() const { return failure_; }
 
  private:
   const EvaluationTools& tools_;
@@ -93,6 +105,7 @@ class ParticipantWalk {
   int number_ = 0;
   ShortText fileName_;
   WalkEnd end_ = WalkEnd::kMissingFile;
+  int failure_ = 0;
 };
 
 struct Evaluation {
@@ -107,6 +120,9 @@ struct Evaluation {
   // The participant file that ended the walk (missing or faulty), the
   // coefficient file when it could not be read; empty after the file limit.
   ShortText stopFileName;
+  // The files' failure code when that file exists but could not be opened
+  // or read; 0 when it is missing or its content is at fault.
+  int stopFailure = 0;
 };
 
 // Reads and scores the competition in the files, keeping every

@@ -66,7 +66,9 @@ class CoefficientReader {
 bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
                          ReaderObserver* observer) {
   if (!OpenOwnFile(file, status, kCoefficientFileName, observer)) return false;
-  const bool read = CoefficientReader(file, status, observer).ReadGroups(coefficients);
+  // A read error makes the file faulty, wherever it came.
+  const bool read =
+      CoefficientReader(file, status, observer).ReadGroups(coefficients) && file.ReadFailure() == 0;
   file.CloseTextFile();
   return read;
 }

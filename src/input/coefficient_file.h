@@ -12,8 +12,8 @@ namespace q7r {
 
 constexpr std::string_view kCoefficientFileName = "koeff.dat";
 
-// True when the file was opened and every tested step of its reading
-// succeeded. A failing number has already been stored, as 0. An observer, if
+// True when the file was opened, no read of it failed and every tested
+// step of its reading succeeded. A failing number has already been stored, as 0. An observer, if
 // given, is told of the opening's failure and of every number read.
 bool ReadCoefficientFile(InputTextFile& file, IoStatus& status, CoefficientSet& coefficients,
                          ReaderObserver* observer = nullptr);

@@ -14,23 +14,37 @@ ShortText ReadInfoLine(InputTextFile& file, int number, ReaderObserver* observer
   return line;
 }
 
+void SetDefaults(CompetitionInfo& info) {
+  info.titleLines[1].Assign("Semi-Scale Q7R-B Wettbewerb");
+  info.titleLines[2].Clear();
+  info.dateLabel.Assign("Datum ");
+}
+
 }  // namespace
 
 void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info,
                   ReaderObserver* observer) {
   if (!OpenOwnFile(file, status, kInfoFileName, observer)) {
-    info.titleLines[1].Assign("Semi-Scale Q7R-B Wettbewerb");
-    info.titleLines[2].Clear();
-    info.dateLabel.Assign("Datum ");
+    SetDefaults(info);
     return;
   }
-  info.titleLines[1] = ReadInfoLine(file, 1, observer);
-  info.titleLines[2] = ReadInfoLine(file, 2, observer);
-  info.dateLabel = ReadInfoLine(file, 3, observer);
-  // A device failure while reading the lines, or closing the file, is
-  // dropped here, so that the score sheet that follows is written normally.
+  CompetitionInfo read;
+  read.titleLines[1] = ReadInfoLine(file, 1, observer);
+  read.titleLines[2] = ReadInfoLine(file, 2, observer);
+  read.dateLabel = ReadInfoLine(file, 3, observer);
+  const bool readFailed = file.ReadFailure() != 0;
   file.CloseTextFile();
+  // The failure is dropped here, so that the score sheet that follows is
+  // written normally; a file that could not be read gives the defaults, as
+  // one that cannot be opened does.
   status.TakeFailure();
+  if (readFailed) {
+    SetDefaults(info);
+    return;
+  }
+  info.titleLines[1] = read.titleLines[1];
+  info.titleLines[2] = read.titleLines[2];
+  info.dateLabel = read.dateLabel;
 }
 
 }  // namespace q7r

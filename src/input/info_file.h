@@ -12,9 +12,9 @@ namespace q7r {
 constexpr std::string_view kInfoFileName = "q7r_info.txt";
 
 // Fills the info from the file, or with the defaults when it cannot be
-// opened. A device failure while reading the three lines or closing the file
-// is cleared without a message: the texts read before it stay and the rest
-// are empty, so the score sheet after it is written normally.
+// opened or a read of it fails. Either failure, like a failing close, is
+// cleared without a message, so the score sheet after it is written
+// normally.
 // An observer, if given, is told of the opening's failure and of each line.
 void ReadInfoFile(InputTextFile& file, IoStatus& status, CompetitionInfo& info,
                   ReaderObserver* observer = nullptr);

@@ -204,7 +204,9 @@ class ParticipantReader {
 
 bool ReadParticipantFile(InputTextFile& file, IoStatus& status, Keyboard& keyboard,
                          ParticipantRecord record, ReaderObserver* observer) {
-  return ParticipantReader(file, status, keyboard, observer).Read(record);
+  // A read error makes the file faulty, wherever it came.
+  return ParticipantReader(file, status, keyboard, observer).Read(record) &&
+         file.ReadFailure() == 0;
 }
 
 }  // namespace q7r

@@ -20,9 +20,9 @@ struct ParticipantRecord {
 };
 
 // Reads the open file into the record. True when all 13 flight lines were
-// read and the last test of the status gave 0; IoStatus is clear on return.
-// A faulty file leaves what was stored before the fault. An observer, if
-// given, is told of every field, label, number and search end as it is read.
+// read, no read of the file failed and the last test of the status gave 0; IoStatus is clear on
+// return. A faulty file leaves what was stored before the fault. An observer, if given, is told of
+// every field, label, number and search end as it is read.
 bool ReadParticipantFile(InputTextFile& file, IoStatus& status, Keyboard& keyboard,
                          ParticipantRecord record, ReaderObserver* observer = nullptr);
 

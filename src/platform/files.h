@@ -38,11 +38,13 @@ class Files {
                         std::size_t* received) = 0;
   // Creates the file under exactly this name, or empties it if it exists.
   // Only an ordinary file is created or emptied: a name that is a directory,
-  // a named pipe or a device, or that leads to one of the input files named
-  // by SetInputNames (as a symbolic or hard link, or as the input itself),
-  // fails with a failure code and leaves what stands there untouched. A
-  // symbolic link to any other ordinary file is written through. Never
-  // blocks.
+  // a named pipe or a device, a symbolic link whose target does not exist,
+  // an existing name that is one of the input names of SetInputNames in any
+  // letter case, or a name that leads to a file the run reads (as a
+  // symbolic or hard link, or as the input itself) fails with a failure
+  // code and leaves what stands there untouched; whether a name leads to
+  // an input never depends on listing the folder. A symbolic link to any
+  // other ordinary file is written through. Never blocks.
   virtual int CreateForWriting(std::string_view name, FileHandle* handle) = 0;
   // Writes the bytes; *written below size without a failure code means the
   // disk is full.
@@ -54,6 +56,10 @@ class Files {
   // The reason of a failure code that the file operations gave, in German,
   // for the user ("Zugriff verweigert").
   virtual std::string DescribeFailure(int code) = 0;
+  // Whether a failure code of OpenForReading means that there is no file
+  // under the name (in any letter case), rather than a file that exists but
+  // cannot be opened.
+  virtual bool IsMissingFile(int code) = 0;
 };
 
 }  // namespace q7r

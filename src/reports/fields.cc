@@ -65,11 +65,6 @@ char* PutPaddedText(char* out, std::string_view text, int n) {
   return PutBlanks(out + taken, count - taken);
 }
 
-std::string PaddedText(std::string_view text, int n) {
-  return AsString(n > 0 ? static_cast<std::size_t>(n) : 0U,
-                  [&](char* out) { return PutPaddedText(out, text, n); });
-}
-
 char* PutCentredTitleLine(char* out, std::string_view title) {
   const std::size_t end = title.find('\0');
   const auto length = static_cast<int>(end == std::string_view::npos ? title.size() : end);
@@ -77,10 +72,6 @@ char* PutCentredTitleLine(char* out, std::string_view title) {
   const std::size_t before = blanks > 0 ? static_cast<std::size_t>(blanks) : 0U;
   out = PutBlanks(out, before);
   return PutText(out, title.substr(0, kHeaderLineLimit - before));
-}
-
-std::string CentredTitleLine(std::string_view title) {
-  return AsString(kHeaderLineLimit, [&](char* out) { return PutCentredTitleLine(out, title); });
 }
 
 char* PutDateTimeLine(char* out, std::string_view dateLabel, const RunClock& clock) {
@@ -105,11 +96,6 @@ char* PutDateTimeLine(char* out, std::string_view dateLabel, const RunClock& clo
   at = PutText(at, " Uhr");
   const auto length = std::min(static_cast<std::size_t>(at - line), kHeaderLineLimit);
   return PutText(out, std::string_view(line, length));
-}
-
-std::string DateTimeLine(std::string_view dateLabel, const RunClock& clock) {
-  return AsString(kHeaderLineLimit,
-                  [&](char* out) { return PutDateTimeLine(out, dateLabel, clock); });
 }
 
 }  // namespace q7r

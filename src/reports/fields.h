@@ -1,9 +1,9 @@
 // The text fields of the reports and the console: integers, fixed-width
 // texts, the centred title line and the date and time line.
 //
-// Each field has two forms: one that writes it straight into the line being
-// built (Put..., giving the end of what it wrote), which the reports use, and
-// one that gives it as a text of its own.
+// Each field is written straight into the line being built (Put..., giving
+// the end of what it wrote); an integer is also given as a text of its own,
+// as the exporter needs it.
 #ifndef Q7R_REPORTS_FIELDS_H_
 #define Q7R_REPORTS_FIELDS_H_
 
@@ -42,17 +42,14 @@ std::string IntegerField(std::int32_t value, int width);
 // Exactly n characters: the text cut or filled with blanks; a character
 // with code 0 is written as a blank.
 char* PutPaddedText(char* out, std::string_view text, int n);
-std::string PaddedText(std::string_view text, int n);
 
 // The title centred for a 75-character line: (75 - L) div 2 blanks before
 // it, L being its length up to a first character with code 0; cut to 80.
 char* PutCentredTitleLine(char* out, std::string_view title);
-std::string CentredTitleLine(std::string_view title);
 
 // " <label> dd.mm.yyyy  hh:mm:ss Uhr" with blank-padded numbers, cut to 80:
 // " Datum   5. 3.2000  14: 5: 9 Uhr".
 char* PutDateTimeLine(char* out, std::string_view dateLabel, const RunClock& clock);
-std::string DateTimeLine(std::string_view dateLabel, const RunClock& clock);
 
 }  // namespace q7r
 

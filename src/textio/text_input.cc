@@ -32,13 +32,16 @@ bool IsSeparator(char ch) { return kSeparators[static_cast<unsigned char>(ch)]; 
 // bytes passed over, however rare either byte is.
 const char* FindEither(const char* from, const char* end, char a, char b) {
   constexpr std::size_t kStretch = 512;
-  for (const char* at = from; at < end; at += kStretch) {
+  // The pointer moves by the stretch actually searched, so it never goes
+  // beyond end.
+  for (const char* at = from; at < end;) {
     const std::size_t count = std::min(kStretch, static_cast<std::size_t>(end - at));
     const auto* hit = static_cast<const char*>(std::memchr(at, a, count));
     const auto* other = static_cast<const char*>(
         std::memchr(at, b, hit != nullptr ? static_cast<std::size_t>(hit - at) : count));
     if (other != nullptr) return other;
     if (hit != nullptr) return hit;
+    at += count;
   }
   return end;
 }
@@ -60,8 +63,10 @@ void InputTextFile::OpenForReading(std::string_view name) {
   blockStart_ = tokenOffset_ = 0;
   tokenText_ = {};
   endReached_ = false;
+  readFailure_ = 0;
   FileHandle handle = kNoFile;
   const int code = files_.OpenForReading(name, &handle);
+  openFailure_ = code;
   if (code != 0) {
     status_.Fail(code);
     return;
@@ -74,11 +79,10 @@ void InputTextFile::CloseTextFile() {
     status_.Fail(io_code::kNotOpen);
     return;
   }
-  const int code = files_.Close(handle_);
+  files_.Close(handle_);
   handle_ = kNoFile;
   SetBlock(0);
   endReached_ = false;
-  if (code != 0) status_.Fail(code);
 }
 
 bool InputTextFile::Refill() {
@@ -93,6 +97,7 @@ bool InputTextFile::Refill() {
   std::size_t received = 0;
   const int code = files_.ReadBlock(handle_, buffer_.get(), kFileBlockSize, &received);
   if (code != 0) {
+    readFailure_ = code;
     status_.Fail(code);
     return false;
   }

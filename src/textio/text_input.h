@@ -36,8 +36,19 @@ class InputTextFile {
   // Opens the existing file; a file still open is closed first. Carried out
   // even while a failure is pending; its own failure replaces that one.
   void OpenForReading(std::string_view name);
-  // Closing a file that is not open records 103.
+  // Closing a file that is not open records 103. A failing close of the
+  // platform is not recorded: everything was read before it, so what was
+  // read stands.
   void CloseTextFile();
+
+  // The platform's failure code of the last opening, 0 when it succeeded.
+  int OpenFailure() const { return openFailure_; }
+  // The platform's failure code when a read of the file failed since it
+  // was opened, else 0; it stays after the close, up to the next opening.
+  // After a failed read the file gives no byte any more: every later read
+  // records the failure again, so that nothing is ever read from a place
+  // that the lost bytes would have shifted.
+  int ReadFailure() const { return readFailure_; }
 
   // One byte as stored; 0x1A at the end of the file.
   char ReadCharacter() {
@@ -98,6 +109,10 @@ class InputTextFile {
       status_.Fail(io_code::kNotOpenForInput);
       return false;
     }
+    if (readFailure_ != 0) {
+      status_.Fail(readFailure_);
+      return false;
+    }
     return true;
   }
   // Reads the next block; false at the end of the file or on a failure.
@@ -129,6 +144,8 @@ class InputTextFile {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool endReached_ = false;
+  int openFailure_ = 0;
+  int readFailure_ = 0;
   std::uint64_t blockStart_ = 0;  // offset of the buffer's first byte
   std::uint64_t tokenOffset_ = 0;
   // The last token's bytes: in the block, or in token_ (where Refill puts

@@ -8,10 +8,12 @@
 // faulty one is reported like any faulty file, and so on.
 //
 // The fake platform hands out files in blocks of 7 bytes, and a failed read
-// delivers nothing: the bytes it would have delivered come with the next
-// read. So a failing read is a hiccup at one byte offset p of the file.
+// delivers nothing; the bytes it would have delivered would come with the
+// next read. A reading that went on after the failure would therefore read
+// on behind a gap: a failed read must make the file unreadable instead.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -135,25 +137,6 @@ struct InfoTexts {
   std::string title1, title2, dateLabel;
 };
 
-// Where the header fields of a participant file stand: the first byte the
-// field's colon search looks at, the colon, and the CR ending its line.
-struct HeaderField {
-  std::size_t searchStart, colon, lineEnd;
-  bool text;  // name, club and model hold text; the others a number
-};
-
-std::vector<HeaderField> HeaderFields(const std::string& file) {
-  std::vector<HeaderField> fields;
-  std::size_t start = 0;
-  for (int field = 0; field < 6; ++field) {
-    const std::size_t colon = file.find(':', start);
-    const std::size_t lineEnd = file.find('\r', colon);
-    fields.push_back({start, colon, lineEnd, field == 0 || field == 1 || field == 3});
-    start = lineEnd + 2;
-  }
-  return fields;
-}
-
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -183,57 +166,14 @@ class FaultInjectionTest : public ::testing::Test {
             1};
   }
 
-  Outcome CoefficientReadFails(std::size_t p) {
-    const std::size_t lineEnd = kCoefficients.find('\r');
-    if (p == lineEnd + 1) {
-      // The read fails between the CR and the LF of line 1. That failure,
-      // found by the test after line 1, only leaves the build coefficients
-      // out; the next skip then takes the LF and the whole line of build
-      // coefficients, and the flight heading is skipped as such.
-      ++coverage_["coefficient line 1 LF"];
-      Files folder = inputs_;
-      const std::size_t line2 = lineEnd + 2;
-      folder["koeff.dat"].replace(line2, kCoefficients.find('\r', line2) - line2,
-                                  "0 0 0 0 0 0 0 0");
-      return CleanRun(folder);
-    }
-    // Within line 1 the failure leaves the build coefficients out too, but
-    // the next skip ends line 1 and the one after takes the build line, so
-    // the flight heading is read as a number and is none. Everywhere else a
-    // failing read is a failed step of the reading.
-    ++coverage_[p <= lineEnd ? "coefficient line 1" : "coefficient numbers"];
-    return CoefficientsNotRead();
-  }
-
-  Outcome ParticipantReadFails(int n, std::size_t p) {
-    const std::string& file = inputs_.at(DataName(n));
-    for (const HeaderField& field : HeaderFields(file)) {
-      if (!field.text || p < field.searchStart || p > field.colon + 1) continue;
-      // A failure in the colon search counts as the colon found: the value
-      // is the byte at p and the rest of its line. A failure on the byte
-      // after the colon is not looked at: the value is an end mark and the
-      // rest of the line. Either way the file is read without fault.
-      std::string value;
-      if (p <= field.colon) {
-        ++coverage_["participant colon search"];
-        value = file.substr(p, field.lineEnd - p);
-      } else {
-        ++coverage_["participant byte after colon"];
-        value = "\x1A" + file.substr(p, field.lineEnd - p);
-      }
-      // The same value, read without a failure from a line that begins with
-      // its colon.
-      Files folder = inputs_;
-      folder[DataName(n)].replace(field.searchStart, field.lineEnd - field.searchStart,
-                                  ":" + value);
-      return CleanRun(folder);
-    }
-    // Anywhere else the test after the step finds the failure and the file
-    // is faulty, as an empty file is.
-    ++coverage_["participant faulty"];
+  // A read of participant file n fails: the file is faulty, as an empty
+  // one is (the error stream gives the reason instead of the checker).
+  Outcome ParticipantReadFails(int n) {
+    ++coverage_["participant read"];
     Files folder = WithoutParticipantsFrom(n + 1);
     folder[DataName(n)] = "";
-    return CleanRun(folder);
+    Outcome expected = CleanRun(folder);
+    return expected;
   }
 
   // The score sheet of participant n (and, for the last one, the two lists)
@@ -249,20 +189,6 @@ class FaultInjectionTest : public ::testing::Test {
       startList = WithHeader(startList, info.title1, info.title2, false, "");
     }
     return expected;
-  }
-
-  // A read of the info file fails at p: what was read before stays, the
-  // rest is empty, and the failure is cleared.
-  InfoTexts InfoReadUpTo(std::size_t p) {
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    for (int line = 0; line < 3; ++line) {
-      const std::size_t end = kInfo.find('\r', start);
-      texts.push_back(p > start ? kInfo.substr(start, std::min(end, p) - start) : "");
-      start = end + 2;
-    }
-    ++coverage_[texts[2] == "Tag: " ? "info complete" : "info cut"];
-    return {texts[0], texts[1], texts[2]};
   }
 
   // Participant n's score sheet fails: the failure stays pending, so the
@@ -314,25 +240,26 @@ class FaultInjectionTest : public ::testing::Test {
 
     if (call.file == "koeff.dat") {
       if (call.step == Step::kOpen) return CoefficientsNotRead();
-      if (call.step == Step::kRead) return CoefficientReadFails(call.offset);
-      // Every step was tested before the close; its failure stays pending
-      // and the first participant file then counts as missing. The run
-      // counts as complete: a failing close of an input is no failure of
-      // the run.
-      return CleanRun(WithoutParticipantsFrom(1));
+      if (call.step == Step::kRead) {
+        ++coverage_["coefficient read"];
+        return CoefficientsNotRead();
+      }
+      // Everything was read before the close: its failure changes nothing.
+      ++coverage_["input close"];
+      return clean_;
     }
     for (int n = 1; n <= 4; ++n) {
       if (call.file == DataName(n)) {
-        if (call.step == Step::kOpen) return CleanRun(WithoutParticipantsFrom(n));
-        if (call.step == Step::kRead) return ParticipantReadFails(n, call.offset);
-        // The file was read without fault, but the close leaves a failure
-        // pending: the participant's line and scores are not shown, and
-        // the info file step's test takes the failure up, so the defaults
-        // stand in its score sheet.
-        Outcome expected = SheetWithInfo(n, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
-        const std::size_t name = expected.console.find(DataName(n)) + DataName(n).size();
-        expected.console.erase(name, expected.console.find('\n', name) + 1 - name);
-        return expected;
+        if (call.step == Step::kOpen) {
+          // It exists but cannot be opened: the walk ends there as at a
+          // missing file, but the run is incomplete.
+          Outcome expected = CleanRun(WithoutParticipantsFrom(n));
+          expected.status = 1;
+          return expected;
+        }
+        if (call.step == Step::kRead) return ParticipantReadFails(n);
+        ++coverage_["input close"];
+        return clean_;
       }
       if (call.file == SheetName(n)) return SheetFails(n, written(clean_.reports.at(SheetName(n))));
     }
@@ -340,9 +267,14 @@ class FaultInjectionTest : public ::testing::Test {
       if (call.step == Step::kOpen) {
         return SheetWithInfo(infoReading, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
       }
-      if (call.step == Step::kRead) return SheetWithInfo(infoReading, InfoReadUpTo(call.offset));
-      // The close's failure is cleared with any of the three lines, so the
-      // score sheet that follows is written normally.
+      // A failed read counts as a file that cannot be opened.
+      if (call.step == Step::kRead) {
+        ++coverage_["info read"];
+        return SheetWithInfo(infoReading, {"Semi-Scale Q7R-B Wettbewerb", "", "Datum "});
+      }
+      // The close's failure is cleared, so the score sheet that follows is
+      // written normally.
+      ++coverage_["input close"];
       return clean_;
     }
     if (call.file == kResults || call.file == kStartList) {
@@ -406,9 +338,7 @@ TEST_F(FaultInjectionTest, EveryFailingCallEndsAsItsStepDemands) {
   for (std::size_t i = 0; i < problems.size() && i < 8; ++i) ADD_FAILURE() << problems[i];
   EXPECT_EQ(problems.size(), 0U);
   // The fixture reaches every kind of failure the rules above tell apart.
-  for (const char* kind : {"coefficient line 1 LF", "coefficient line 1", "coefficient numbers",
-                           "participant colon search", "participant byte after colon",
-                           "participant faulty", "info complete", "info cut"}) {
+  for (const char* kind : {"coefficient read", "participant read", "info read", "input close"}) {
     EXPECT_GT(coverage_[kind], 0) << kind;
   }
 }
@@ -425,6 +355,32 @@ TEST_F(FaultInjectionTest, EveryShortWriteEndsAsAFullDisk) {
   for (std::size_t i = 0; i < problems.size() && i < 8; ++i) ADD_FAILURE() << problems[i];
   EXPECT_EQ(problems.size(), 0U);
   EXPECT_EQ(writes, 5);  // three score sheets and two lists, one block each
+}
+
+TEST_F(FaultInjectionTest, AnUnreadableParticipantFileIsNamedWithTheReason) {
+  // The fake's failures: EACCES (13) for an opening, EIO (5) for a read.
+  struct Case {
+    Step step;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {Step::kOpen, "q7r: TEILN_02.dat konnte nicht gelesen werden: Fehler 13\n"},
+      {Step::kRead,
+       "q7r: TEILN_02.dat konnte nicht gelesen werden: Fehler " + std::to_string(EIO) + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errors);
+    FakePlatform platform;
+    platform.files = inputs_;
+    int k = 0;  // the first call of the step on TEILN_02.dat
+    for (std::size_t i = 0; i < trace_.size(); ++i) {
+      if (trace_[i].step == c.step) ++k;
+      if (trace_[i].step == c.step && trace_[i].file == DataName(2)) break;
+    }
+    platform.FailCall(k, c.step);
+    EXPECT_EQ(RunControl({"g", "3"}, platform), 1);
+    EXPECT_EQ(platform.errors, c.errors);
+  }
 }
 
 }  // namespace

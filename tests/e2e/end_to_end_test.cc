@@ -160,6 +160,11 @@ const std::string kCheckHint = "; q7r-check erkl\xC3\xA4rt, was daran falsch ist
 
 TEST(EndToEndTest, NoArgumentShowsTheUsageOnly) { CheckGoldenCase("no_argument", {}, {2, ""}); }
 
+TEST(EndToEndTest, HelpShowsTheUsageOnly) {
+  // --help is no one-character mode: the usage, exit status 2, no report.
+  CheckGoldenCase("no_argument", {"--help"}, {2, ""});
+}
+
 TEST(EndToEndTest, MissingCoefficientFileEndsTheRun) {
   CheckGoldenCase("koeff_missing", {"g", "3"},
                   {1, "q7r: koeff.dat fehlt oder ist fehlerhaft" + kCheckHint});

@@ -227,31 +227,21 @@ TEST_F(CoefficientFileTest, FileThatCannotBeOpenedChangesNothing) {
   EXPECT_EQ(Flatten(coefficients), Expect({}));
 }
 
-TEST_F(CoefficientFileTest, FailureOnTheFirstLineLeavesTheBuildCoefficientsOut) {
-  // The failed block is delivered again by the next read, so after the
-  // failure reading starts over at line 1: it is skipped as the rest of the
-  // 8th build coefficient's line, the build line as the flight heading, and
-  // the flight group is the third line. The build coefficients are not read.
-  platform.files["koeff.dat"] =
-      Join({"Bau", "1 2 3 4 5 6 7 8", "11 12 13 14 15 16 17 18 19 20 21 22 23", "Baufaktor", "1.5",
-            "Flugfaktor", "2"});
-  platform.FailCall(1, FakePlatform::Step::kRead);
-  EXPECT_TRUE(ReadPresent());
-  EXPECT_EQ(Flatten(coefficients),
-            (Values{kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched,
-                    kUntouched, kUntouched, 11,         12,         13,         14,
-                    15,         16,         17,         18,         19,         20,
-                    21,         22,         23,         "1.5",      2}));
-}
-
-TEST_F(CoefficientFileTest, FailureOnTheFirstLineStillFailsOnLaterSteps) {
-  // The same failure on the nine-line layout: the flight group then starts
-  // on the flight heading, which is no number.
-  platform.files["koeff.dat"] = Join(DistinctLines());
-  platform.FailCall(1, FakePlatform::Step::kRead);
-  EXPECT_FALSE(ReadPresent());
-  EXPECT_EQ(Flatten(coefficients), Expect({kUntouched, kUntouched, kUntouched, kUntouched,
-                                           kUntouched, kUntouched, kUntouched, kUntouched, 0}));
+TEST_F(CoefficientFileTest, ReadFailureOnTheFirstLineMakesTheFileFaulty) {
+  // A failure on the first heading only leaves the build coefficients out,
+  // but a failed read gives nothing more: the file is faulty and no value
+  // is taken from the lines behind the lost bytes. On the seven-line layout
+  // a reading that went on behind them would find a complete flight group
+  // in the build line and the next.
+  for (const std::string& text :
+       {Join({"Bau", "1 2 3 4 5 6 7 8", "11 12 13 14 15 16 17 18 19 20 21 22 23", "Baufaktor",
+              "1.5", "Flugfaktor", "2"}),
+        Join(DistinctLines())}) {
+    platform.files["koeff.dat"] = text;
+    platform.FailCall(1, FakePlatform::Step::kRead);
+    EXPECT_FALSE(ReadPresent()) << text;
+    EXPECT_EQ(Flatten(coefficients), Expect({})) << text;
+  }
 }
 
 TEST_F(CoefficientFileTest, DeviceFailureInsideAGroupFails) {

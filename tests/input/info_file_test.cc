@@ -99,26 +99,18 @@ TEST(InfoFileTest, FileThatCannotBeOpenedGivesTheDefaults) {
   EXPECT_EQ(reading.Read("Pokal\r\nNord\r\nStand\r\n"), kDefaults);
 }
 
-TEST(InfoFileTest, ReadFailureIsClearedAndTheRestIsEmpty) {
+TEST(InfoFileTest, ReadFailureGivesTheDefaultsAndIsCleared) {
   // Blocks are 7 bytes: "Pokal 2000\r\n" ends in the 2nd block, and the
   // 3rd block (bytes 14..20) starts inside the second title line, after
-  // "Fl". The failed read ends that line there; nothing is read after it.
+  // "Fl"; bytes 28..34 hold "Stand\r\n". Whichever read fails, nothing of
+  // what was read is kept: a file that cannot be read counts as one that
+  // cannot be opened.
   const std::string content = "Pokal 2000\r\nFlugplatz Nord\r\nStand\r\n";
-  struct Case {
-    int failingRead;
-    InfoTexts expected;
-  };
-  const std::vector<Case> cases = {
-      {1, {"", "", ""}},
-      {2, {"Pokal 2", "", ""}},
-      {3, {"Pokal 2000", "Fl", ""}},
-      {5, {"Pokal 2000", "Flugplatz Nord", ""}},  // bytes 28..34 hold "Stand\r\n"
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.failingRead);
+  for (const int failingRead : {1, 2, 3, 5}) {
+    SCOPED_TRACE(failingRead);
     InfoReading reading;
-    reading.platform.FailCall(c.failingRead, FakePlatform::Step::kRead);
-    EXPECT_EQ(reading.Read(content), c.expected);
+    reading.platform.FailCall(failingRead, FakePlatform::Step::kRead);
+    EXPECT_EQ(reading.Read(content), kDefaults);
   }
 }
 

@@ -597,39 +597,28 @@ TEST(ParticipantFileTest, FileEndingWhereTheReaderWaits) {
   }
 }
 
-TEST(ParticipantFileTest, ReadFailureInTheColonSearchCountsAsFound) {
-  // The failed first block is delivered again by the next read, so the name
-  // starts at the file's first byte.
-  ParticipantReading reading;
-  reading.platform.FailCall(1, FakePlatform::Step::kRead);
-  EXPECT_TRUE(reading.Read(JoinLines(ExampleLines())));
-  Stored want = Example();
-  want.name = "Name: Pilot Eins";
-  ExpectStored(reading.Get(), want);
-}
-
 // The k-th block read covers the file's bytes 7(k-1) to 7k-1.
 int ReadCoveringByte(std::size_t offset) { return static_cast<int>(offset / 7) + 1; }
 
-TEST(ParticipantFileTest, ReadFailureInATextField) {
-  {
-    // The name's colon is the last byte of the first block, so the
-    // character after it is read at the failure and is 0x1A. That failure
-    // is not a fault: the rest of the line is read from the block that
-    // comes next.
+TEST(ParticipantFileTest, ReadFailureInAHeaderFieldIsAFault) {
+  // A failed read gives no byte any more, so the fields behind it are
+  // never read from shifted bytes: in the colon search of the name (read
+  // 1), on the byte after its colon (read 2, the colon being the last byte
+  // of the first block) and inside the rest of its line (read 2).
+  struct Case {
+    int failingRead;
+    std::string content;
+  };
+  const std::vector<Case> cases = {
+      {1, JoinLines(ExampleLines())},
+      {2, ExampleWith([](auto& lines) { lines[0] = "Name  : Pilot Eins"; })},
+      {2, JoinLines(ExampleLines())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 20));
     ParticipantReading reading;
-    reading.platform.FailCall(2, FakePlatform::Step::kRead);
-    EXPECT_TRUE(reading.Read(ExampleWith([](auto& lines) { lines[0] = "Name  : Pilot Eins"; })));
-    Stored want = Example();
-    want.name = "\x1A Pilot Eins";
-    ExpectStored(reading.Get(), want);
-  }
-  {
-    // A failure inside the rest of the line is a fault, and the name keeps
-    // what it held.
-    ParticipantReading reading;
-    reading.platform.FailCall(2, FakePlatform::Step::kRead);
-    EXPECT_FALSE(reading.Read(JoinLines(ExampleLines())));
+    reading.platform.FailCall(c.failingRead, FakePlatform::Step::kRead);
+    EXPECT_FALSE(reading.Read(c.content));
     ExpectStored(reading.Get(), Old());
   }
 }

@@ -29,6 +29,13 @@ TEST(NumberTokenTest, TokenTableForBothForms) {
       {"2.5E-1", Exact(1, -2), std::nullopt},
       {"$1F", std::nullopt, 31},
       {"-$10", std::nullopt, -16},
+      // Hexadecimal digits in either case; any other letter ends the form.
+      {"$ff", std::nullopt, 255},
+      {"$aB", std::nullopt, 171},
+      {"$fg", std::nullopt, std::nullopt},
+      {"$G", std::nullopt, std::nullopt},
+      {"$@", std::nullopt, std::nullopt},
+      {"$`", std::nullopt, std::nullopt},
       {"-2147483648", Exact(-2147483648), -2147483647 - 1},
       {"2147483648", Exact(2147483648), std::nullopt},
       {"2147483647", Exact(2147483647), 2147483647},

@@ -207,6 +207,13 @@ const ArithmeticCase kRangeCases[] = {
     {"a tiny quotient is rounded once, straight to the denormal grid", Op::kDivide,
      ExtendedParts{false, 39, 0xBFFFFFFFFFFFFFFF}, ExtendedParts{false, 16483, 0xFFFFFFFFFFFFFFFF},
      kTiny},
+    // 7 * 2^-10 times y * 2^-16508 with 7y = (2k + 1) * 2^9 + 1 and k =
+    // 2^56 + 2, even: the exact product lies one 2^-16455 above the tie
+    // between k and k + 1 denormal units and rounds up to k + 1. Rounded
+    // first to 64 bits it would be the tie itself, which goes to the even k.
+    {"a tiny product beside a tie is rounded once, straight to the denormal grid", Op::kMultiply,
+     ExtendedParts{false, 16375, 0xE000000000000000}, ExtendedParts{false, 1, 0x92492492492493B7},
+     ExtendedParts{false, 0, 0x0100000000000003}},
     {"largest + one unit overflows", Op::kAdd, kLargest, kLargestUlp, kInfinity},
     {"largest + half a unit ties up (odd significand) and overflows", Op::kAdd, kLargest,
      kLargestHalfUlp, kInfinity},

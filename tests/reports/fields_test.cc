@@ -5,12 +5,63 @@
 namespace q7r {
 namespace {
 
+// The fields as texts of their own, written as the reports write them.
+template <typename Put>
+std::string Written(std::size_t room, Put put) {
+  std::string field(room, '?');
+  field.resize(static_cast<std::size_t>(put(field.data()) - field.data()));
+  return field;
+}
+std::string PaddedText(std::string_view text, int n) {
+  return Written(n > 0 ? static_cast<std::size_t>(n) : 0U,
+                 [&](char* out) { return PutPaddedText(out, text, n); });
+}
+std::string CentredTitleLine(std::string_view title) {
+  return Written(kHeaderLineLimit, [&](char* out) { return PutCentredTitleLine(out, title); });
+}
+std::string DateTimeLine(std::string_view dateLabel, const RunClock& clock) {
+  return Written(kHeaderLineLimit,
+                 [&](char* out) { return PutDateTimeLine(out, dateLabel, clock); });
+}
+
 TEST(FieldsTest, IntegerField) {
   EXPECT_EQ(IntegerField(-5, 3), " -5");
   EXPECT_EQ(IntegerField(1234, 2), "1234");
   EXPECT_EQ(IntegerField(0, 3), "  0");
   EXPECT_EQ(IntegerField(7, 0), "7");
   EXPECT_EQ(IntegerField(-2147483647 - 1, 1), "-2147483648");
+}
+
+TEST(FieldsTest, IntegerFieldOfFiveAndMoreDigits) {
+  // The digits are counted and written four and two at a time: values at
+  // and around each step, and zeros inside, where a slip shows.
+  struct Case {
+    std::int32_t value;
+    int width;
+    const char* text;
+  } cases[] = {
+      {9999, 4, "9999"},
+      {10000, 3, "10000"},
+      {10000, 7, "  10000"},
+      {-10000, 7, " -10000"},
+      {99999, 5, "99999"},
+      {100000, 1, "100000"},
+      {1000001, 9, "  1000001"},
+      {10000000, 2, "10000000"},
+      {99999999, 8, "99999999"},
+      {100009999, 1, "100009999"},
+      {100009999, 12, "   100009999"},
+      {-100009999, 11, " -100009999"},
+      {2147483647, 1, "2147483647"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(IntegerField(c.value, c.width), c.text);
+    // The form that writes into the line gives the same bytes and its end.
+    char line[NumberFieldRoom(12)] = {};
+    const char* const end = PutIntegerField(line, c.value, c.width);
+    EXPECT_EQ(std::string(line, static_cast<std::size_t>(end - line)), c.text);
+  }
 }
 
 TEST(FieldsTest, PaddedTextCutsFillsAndBlanksNulls) {

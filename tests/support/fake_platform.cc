@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/input_names.h"
+#include "platform/name_case.h"
 
 namespace q7r {
 

@@ -3,6 +3,7 @@
 #ifndef Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
 #define Q7R_TESTS_SUPPORT_FAKE_PLATFORM_H_
 
+#include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
@@ -83,6 +84,8 @@ class FakePlatform : public Platform {
     for (const auto& [name, content] : files) names->push_back(name);
     return 0;
   }
+
+  bool IsMissingFile(int code) override { return code == ENOENT; }
 
   // How many files are open at this moment.
   int openFiles() const { return static_cast<int>(open_.size()); }

@@ -47,6 +47,26 @@ TEST_F(TextInputTest, LineEnds) {
   EXPECT_EQ(file.ReadCharacter(), kEndMark);
 }
 
+TEST_F(TextInputTest, ALoneLfAsTheFirstByteIsAnOrdinaryCharacter) {
+  // No CR stands before it, so it is no line end: it begins the first line
+  // for the line reader, is read as it is, and separates numbers.
+  Open("\nab\r\ncd\r\n");
+  EXPECT_EQ(file.ReadLineText(80), "\nab");
+  file.SkipToNextLine();
+  EXPECT_EQ(file.ReadLineText(80), "cd");
+  Open("\nab\r\n");
+  EXPECT_EQ(file.ReadCharacter(), '\n');
+  EXPECT_EQ(file.ReadCharacter(), 'a');
+  Open("\n12 3\r\n");
+  EXPECT_EQ(file.ReadIntegerValue(), 12);
+  EXPECT_EQ(file.ReadIntegerValue(), 3);
+  // The skip at the start passes it over as it passes any character.
+  Open("\nab\r\ncd\r\n");
+  file.SkipToNextLine();
+  EXPECT_EQ(file.ReadLineText(80), "cd");
+  EXPECT_EQ(status.TakeFailure(), 0);
+}
+
 TEST_F(TextInputTest, LfOnlyLinesAreOneLine) {
   std::string content;
   for (int i = 0; i < 30; ++i) content += "line\n";
@@ -149,7 +169,33 @@ TEST_F(TextInputTest, ReadFailureEndsTheOperationAsAtTheEnd) {
   platform.FailCall(2, FakePlatform::Step::kRead);
   EXPECT_EQ(file.ReadLineText(80), "abcdefg");  // the first block of 7
   EXPECT_NE(status.TakeFailure(), 0);
-  EXPECT_EQ(file.ReadLineText(80), "hijkl");
+  EXPECT_NE(file.ReadFailure(), 0);
+  // The bytes after the lost block never come: every later read gives
+  // nothing and records the failure again, also after the failure was
+  // taken, so that no reader goes on behind a gap.
+  EXPECT_EQ(file.ReadLineText(80), "");
+  EXPECT_NE(status.TakeFailure(), 0);
+  EXPECT_EQ(file.ReadCharacter(), kEndMark);
+  EXPECT_NE(status.TakeFailure(), 0);
+  EXPECT_EQ(file.ReadIntegerValue(), 0);
+  EXPECT_NE(status.TakeFailure(), 0);
+  // Opened again, the file reads from its start.
+  file.OpenForReading("f.txt");
+  EXPECT_EQ(file.ReadFailure(), 0);
+  EXPECT_EQ(file.ReadLineText(80), "abcdefghijkl");
+  EXPECT_EQ(status.TakeFailure(), 0);
+}
+
+TEST_F(TextInputTest, AFailingCloseIsNotRecordedButClosingTwiceIs) {
+  platform.files["f.txt"] = "abc";
+  file.OpenForReading("f.txt");
+  EXPECT_EQ(file.ReadLineText(80), "abc");
+  platform.FailCall(1, FakePlatform::Step::kClose);
+  file.CloseTextFile();
+  EXPECT_EQ(status.TakeFailure(), 0);
+  EXPECT_EQ(platform.openFiles(), 0);
+  file.CloseTextFile();
+  EXPECT_EQ(status.TakeFailure(), io_code::kNotOpen);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "platform/failure_reasons.h"
-#include "platform/input_names.h"
+#include "platform/name_case.h"
 
 namespace q7r {
 
@@ -28,30 +28,19 @@ namespace {
 // lie far above the system's error numbers.
 constexpr int kNotAnOrdinaryFile = 1001;
 constexpr int kLeadsToAnInput = 1002;
+constexpr int kDanglingLink = 1003;
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
-// The name with its ASCII letters in lower case: names that match without
-// regard to case fold alike.
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& ch : folded) ch = FoldNameCase(ch);
-  return folded;
-}
-
-// A missing exact name falls back to the first name in byte order that
-// matches it without regard to ASCII case.
-std::string FindIgnoringCase(std::string_view name) {
+// The first name in byte order among the listed ones that matches name
+// without regard to ASCII case; empty when none does.
+std::string FirstMatchIgnoringCase(const std::vector<std::string>& listed, std::string_view name) {
   std::string found;
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return found;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string_view candidate(entry->d_name);
+  for (const std::string& candidate : listed) {
     if (SameNameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
-      found.assign(candidate);
+      found = candidate;
     }
   }
-  closedir(directory);
   return found;
 }
 
@@ -126,7 +115,13 @@ void CatchStop(int /*signal*/) { stopAsked = 1; }
 void CatchContinue(int /*signal*/) { continued = 1; }
 void CatchEnding(int signal) { endingSignal = signal; }
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program and that can arrive
+// from outside while a person is waited for (a key, kill, a timer, a
+// resource limit). Each of them puts the terminal back before the program
+// ends as the signal would have ended it. Signals that only a fault of the
+// program itself raises (SIGSEGV and the like) are left alone.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 bool SameMode(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -281,6 +276,19 @@ class KeyWait {
   termios set_{};
 };
 
+// Whether standard input and standard output are both the same terminal. A
+// wait takes the terminal only then: when standard output goes elsewhere (a
+// pipe to a pager, a file), a pager in the same pipeline may take the
+// wait's single-key mode for its own and put it back when it quits, leaving
+// the shell without echo.
+bool WholeTerminal() {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) return false;
+  struct stat input {};
+  struct stat output {};
+  if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0) return false;
+  return input.st_rdev == output.st_rdev;
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform() {
@@ -301,13 +309,28 @@ void PosixPlatform::SetInputNames(std::vector<std::string> names) {
   inputFilesFound_ = false;
 }
 
+// A missing exact name falls back to the first name in byte order that
+// matches it without regard to ASCII case, where the folder can be listed.
+std::string PosixPlatform::FindIgnoringCase(std::string_view name) {
+  std::vector<std::string> listed;
+  if (ListFolder(&listed) != 0) return {};
+  return FirstMatchIgnoringCase(listed, name);
+}
+
 int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   const std::string exact(name);
-  const int result = OpenExisting(exact, handle);
-  if (result != ENOENT) return result;
-  const std::string other = FindIgnoringCase(name);
-  if (other.empty()) return result;
-  return OpenExisting(other, handle);
+  int result = OpenExisting(exact, handle);
+  if (result == ENOENT) {
+    const std::string other = FindIgnoringCase(name);
+    if (!other.empty()) result = OpenExisting(other, handle);
+  }
+  // Whatever the run reads is an input from then on, whichever name led
+  // there.
+  struct stat opened {};
+  if (result == 0 && fstat(DescriptorOf(*handle), &opened) == 0) {
+    inputFiles_.emplace_back(opened.st_dev, opened.st_ino);
+  }
+  return result;
 }
 
 int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
@@ -323,30 +346,27 @@ int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capaci
   }
 }
 
-// Each input name stands for the entry OpenForReading would open: the exact
+// Each input name stands for the file OpenForReading would open: the exact
 // name when it exists, else the first in byte order that matches it without
-// regard to case. The identities of those files are taken once, when the
-// first report is created: the run never changes an input, and looking them
-// all up again for every report would cost more than writing it.
+// regard to case. The exact names are looked up one by one, which needs no
+// listing of the folder (a folder may be searchable but not readable); only
+// the other letter cases need the listing, and where the folder cannot be
+// listed OpenForReading cannot find them either. The identities are taken
+// once, when the first report is created: the run never changes an input,
+// and looking them all up again for every report would cost more than
+// writing it. Every file opened for reading is added as it is opened.
 void PosixPlatform::FindInputFiles() {
-  std::map<std::string, std::pair<std::string, std::string>> inputs;  // folded -> exact, found
-  for (const std::string& name : inputNames_) inputs.emplace(Folded(name), std::pair(name, ""));
-  if (DIR* directory = opendir(".")) {
-    while (const dirent* entry = readdir(directory)) {
-      const std::string_view candidate(entry->d_name);
-      const auto match = inputs.find(Folded(candidate));
-      if (match == inputs.end()) continue;
-      const std::string& exact = match->second.first;
-      std::string& found = match->second.second;
-      if (found == exact) continue;
-      if (candidate == exact || found.empty() || candidate < found) found.assign(candidate);
-    }
-    closedir(directory);
-  }
-  inputFiles_.clear();
-  for (const auto& [folded, names] : inputs) {
+  std::vector<std::string> listed;
+  const bool listable = ListFolder(&listed) == 0;
+  for (const std::string& name : inputNames_) {
     struct stat file {};
-    if (!names.second.empty() && stat(names.second.c_str(), &file) == 0) {
+    if (stat(name.c_str(), &file) == 0) {
+      inputFiles_.emplace_back(file.st_dev, file.st_ino);
+      continue;
+    }
+    if (errno != ENOENT || !listable) continue;
+    const std::string other = FirstMatchIgnoringCase(listed, name);
+    if (!other.empty() && stat(other.c_str(), &file) == 0) {
       inputFiles_.emplace_back(file.st_dev, file.st_ino);
     }
   }
@@ -358,6 +378,11 @@ bool PosixPlatform::IsInputFile(const struct stat& object) {
   return std::ranges::any_of(inputFiles_, [&object](const auto& file) {
     return file.first == object.st_dev && file.second == object.st_ino;
   });
+}
+
+bool PosixPlatform::IsInputName(std::string_view name) const {
+  return std::ranges::any_of(
+      inputNames_, [name](const std::string& input) { return SameNameIgnoringCase(input, name); });
 }
 
 // The object under the name is opened before anything is emptied, and it is
@@ -376,12 +401,24 @@ int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
     *handle = HandleOf(fresh);
     return 0;
   }
-  // A device is not even opened: opening some has effects of its own.
+  if (errno != EEXIST) return LastError();
+  // An existing name in a letter case the run accepts for an input is
+  // refused by its name alone: which file a lookup without regard to case
+  // reads cannot always be told (the folder may not be listable).
+  if (IsInputName(name)) return kLeadsToAnInput;
   struct stat existing {};
-  if (stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    return S_ISDIR(existing.st_mode) ? EISDIR : kNotAnOrdinaryFile;
+  if (stat(path.c_str(), &existing) != 0) {
+    // Only a symbolic link whose target does not exist is there and yet
+    // cannot be looked at: no file is ever created through it.
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return kDanglingLink;
+    return LastError();
   }
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  // A device is not even opened: opening some has effects of its own.
+  if (!S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? EISDIR : kNotAnOrdinaryFile;
+  // Without O_CREAT: a link that has lost its target in the meantime fails
+  // instead of creating one.
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return LastError();
   struct stat object {};
   int refusal = 0;
@@ -424,9 +461,15 @@ int PosixPlatform::Close(FileHandle handle) {
 std::string PosixPlatform::DescribeFailure(int code) {
   switch (code) {
     case kNotAnOrdinaryFile:
+    // OpenForReading refuses a named pipe or a device under an input name
+    // with EINVAL, the code the checker's own wording knows; no other call
+    // of this platform gives it for a file of the run.
+    case EINVAL:
       return std::string(reasons::kNotAnOrdinaryFile);
     case kLeadsToAnInput:
       return std::string(reasons::kLeadsToAnInput);
+    case kDanglingLink:
+      return "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
     case ENOSPC:
       return std::string(reasons::kDiskFull);
     case EDQUOT:
@@ -508,10 +551,10 @@ LocalTime PosixPlatform::Now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-// Where standard input is no terminal no key can come: the wait ends at once
-// as if a key had been pressed then.
+// Where standard input and output are not both the terminal no key can
+// come: the wait ends at once as if a key had been pressed then.
 void PosixPlatform::WaitForKey(std::string_view hint) {
-  if (isatty(STDIN_FILENO) == 0) return;
+  if (!WholeTerminal()) return;
   KeyWait wait;
   wait.Run(*this, hint);
 }
@@ -578,5 +621,8 @@ int PosixPlatform::ListFolder(std::vector<std::string>* names) {
   std::sort(names->begin(), names->end());
   return 0;
 }
+
+// A folder on the way that is not one (ENOTDIR) cannot hold the file either.
+bool PosixPlatform::IsMissingFile(int code) { return code == ENOENT || code == ENOTDIR; }
 
 }  // namespace q7r

@@ -23,6 +23,7 @@ class PosixPlatform : public Platform {
   PosixPlatform();
   PosixPlatform(const PosixPlatform&) = delete;
   PosixPlatform& operator=(const PosixPlatform&) = delete;
+  ~PosixPlatform() override = default;
 
   void SetInputNames(std::vector<std::string> names) override;
   int OpenForReading(std::string_view name, FileHandle* handle) override;
@@ -46,16 +47,22 @@ class PosixPlatform : public Platform {
   int CopyPermissions(std::string_view from, std::string_view to) override;
   bool IsSymbolicLink(std::string_view name) override;
   int FileSize(FileHandle handle, std::uint64_t* size) override;
+  bool IsMissingFile(int code) override;
+  // The names in the working directory: a failure where it cannot be listed
+  // (a folder that is searchable but not readable). Tests replace it.
   int ListFolder(std::vector<std::string>* names) override;
 
  private:
+  std::string FindIgnoringCase(std::string_view name);
   // Whether the object opened under a report name is one of the input
   // files.
   bool IsInputFile(const struct stat& object);
+  // Whether the name is an input name in any letter case.
+  bool IsInputName(std::string_view name) const;
   void FindInputFiles();
 
   std::vector<std::string> inputNames_;
-  // The device and inode of every input file found.
+  // The device and inode of every input file found or opened.
   std::vector<std::pair<dev_t, ino_t>> inputFiles_;
   bool inputFilesFound_ = false;
   bool consoleMidLine_ = false;  // the console's last text did not end a line

@@ -45,6 +45,7 @@ class WindowsPlatform : public Platform {
   bool IsSymbolicLink(std::string_view name) override;
   int FileSize(FileHandle handle, std::uint64_t* size) override;
   int ListFolder(std::vector<std::string>* names) override;
+  bool IsMissingFile(int code) override;
 
   // Failure codes of this platform's own, beside the system's error codes
   // (application codes have bit 29 set, so they meet none of the system's).

@@ -8,8 +8,11 @@
 // written leaves its failure pending for the next step that tests it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -174,13 +177,15 @@ std::map<std::string, std::string> Inputs(const ScratchFolder& folder) {
 TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
   // Under each report name a named pipe nobody reads (opening it for
   // writing would wait for ever), a symbolic link to a participant file
-  // still to be read, or a hard link to the coefficient file. None of them
+  // still to be read, a hard link to the coefficient file, or a symbolic
+  // link whose target does not exist. None of them
   // is written: the create fails as for a directory, the inputs stay as
   // they are, and the run ends at once with status 1.
   const std::string notOrdinary =
       "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)";
   const std::string leadsToAnInput =
       "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+  const std::string dangling = "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
   const std::string leftEmpty =
       "q7r: TN_Liste.txt blieb leer: ein fr\xC3\xBCherer Fehler verhinderte das Schreiben\n";
   const RunOutcome one = ReferenceRun(1);
@@ -206,6 +211,12 @@ TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
          fs::create_hard_link(folder + "/koeff.dat", folder + "/" + name);
        },
        leadsToAnInput},
+      // No file is ever created through a link to nothing.
+      {"symbolic link to nothing",
+       [](const std::string& folder, const std::string& name) {
+         fs::create_symlink("fehlt.txt", folder + "/" + name);
+       },
+       dangling},
   };
   for (const char* name : {"TEILN_01.out", "Ergebnis.txt", "TN_Liste.txt"}) {
     for (const Kind& kind : kinds) {
@@ -223,6 +234,7 @@ TEST(OsFailureTest, ReportNameThatIsAPipeOrALinkToAnInputIsNotCreated) {
       const auto kept = fs::symlink_status(folder.path() + "/" + name).type();
       EXPECT_TRUE(kept == fs::file_type::fifo || kept == fs::file_type::symlink ||
                   fs::hard_link_count(folder.path() + "/" + name) == 2);
+      EXPECT_FALSE(fs::exists(folder.path() + "/fehlt.txt"));
       std::map<std::string, std::string> reports = run.reports;
       reports.erase(name);
       std::map<std::string, std::string> expected;
@@ -265,18 +277,24 @@ TEST(OsFailureTest, SymbolicLinkToAnotherFileIsWrittenThrough) {
   EXPECT_EQ(WithoutClock(folder.Read("Liste_alt.txt")), reference.reports.at("TN_Liste.txt"));
 }
 
-TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
+TEST(OsFailureTest, InputNameTakenByADirectoryCannotBeRead) {
+  // A directory under an input name ends the reading where a missing file
+  // would, with the same console and reports; but only a missing file is a
+  // complete run: the error stream names the file and the reason.
+  const std::string directoryReason = " konnte nicht gelesen werden: ist ein Verzeichnis\n";
   struct Case {
     const char* directory;
     int participants;  // those a reference run gets
     bool withInfo;
     bool withCoefficients;
+    std::string errors;  // "" for those of the reference run
   };
   const Case cases[] = {
-      {"TEILN_02.dat", 1, true, true},
-      {"teiln_02.dat", 1, true, true},  // found without regard to case
-      {"q7r_info.txt", 3, false, true},
-      {"koeff.dat", 3, true, false},
+      {"TEILN_02.dat", 1, true, true, "q7r: TEILN_02.dat" + directoryReason},
+      // found without regard to case
+      {"teiln_02.dat", 1, true, true, "q7r: TEILN_02.dat" + directoryReason},
+      {"q7r_info.txt", 3, false, true, ""},
+      {"koeff.dat", 3, true, false, "q7r: koeff.dat" + directoryReason},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
@@ -288,35 +306,50 @@ TEST(OsFailureTest, InputNameTakenByADirectoryCountsAsMissing) {
     fs::create_directory(taken);
     const RunOutcome run = RunIn(folder);
     const RunOutcome reference = ReferenceRun(c.participants, c.withInfo, c.withCoefficients);
-    EXPECT_EQ(run.result.exitStatus, c.withCoefficients ? 0 : 1);
-    EXPECT_EQ(run.result.exitStatus, reference.result.exitStatus);
-    EXPECT_EQ(run.result.errors, reference.result.errors);
+    EXPECT_EQ(run.result.exitStatus, c.errors.empty() ? 0 : 1);
+    EXPECT_EQ(run.result.errors, c.errors.empty() ? reference.result.errors : c.errors);
     EXPECT_EQ(run.result.output, reference.result.output);
     EXPECT_EQ(run.reports, reference.reports);
     EXPECT_TRUE(fs::is_directory(taken));
   }
 }
 
-TEST(OsFailureTest, ParticipantFileThatIsNoRegularFileCountsAsMissing) {
+TEST(OsFailureTest, ParticipantFileThatCannotBeOpenedEndsTheWalkAsIncomplete) {
   // Only a regular file is read: a pipe nobody writes into could stall the
-  // run, and a link to /dev/zero gives bytes without end and no colon. Each
-  // counts as a file that cannot be opened and ends the walk without a
-  // console line, as if file 02 were not there.
+  // run, and a link to /dev/zero gives bytes without end and no colon. A
+  // file without read permission cannot be opened either. Each ends the
+  // walk without a console line, as if file 02 were not there, but the run
+  // is incomplete and the error stream says why.
   ScratchFolder referenceFolder;
   WriteCompetition(referenceFolder, 1);
   const RunOutcome reference = RunIn(referenceFolder);
   ASSERT_EQ(reference.result.output.find("TEILN_02.dat"), std::string::npos);
   const auto makePipe = [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); };
   const auto linkDevice = [](const std::string& path) { fs::create_symlink("/dev/zero", path); };
-  for (const auto& make : {std::function<void(const std::string&)>(makePipe),
-                           std::function<void(const std::string&)>(linkDevice)}) {
+  const auto noPermission = [](const std::string& path) {
+    std::ofstream(path) << "Name: Pilot Zwei\r\n";
+    fs::permissions(path, fs::perms::none);
+  };
+  struct Case {
+    std::function<void(const std::string&)> make;
+    std::string reason;
+  };
+  const bool root = geteuid() == 0;  // permissions do not hold root back
+  std::vector<Case> cases = {
+      {makePipe, "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)"},
+      {linkDevice, "keine gew\xC3\xB6hnliche Datei (eine benannte Pipe oder ein Ger\xC3\xA4t)"},
+  };
+  if (!root) cases.push_back({noPermission, "Zugriff verweigert"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
     ScratchFolder folder;
     WriteCompetition(folder);
     fs::remove(folder.path() + "/TEILN_02.dat");
-    make(folder.path() + "/TEILN_02.dat");
+    c.make(folder.path() + "/TEILN_02.dat");
     const ProcessResult process = RunProgram(folder.path(), {"g", "3"});
     EXPECT_EQ(process.signal, 0);
-    EXPECT_EQ(process.exitStatus, 0);
+    EXPECT_EQ(process.exitStatus, 1);
+    EXPECT_EQ(process.errors, "q7r: TEILN_02.dat konnte nicht gelesen werden: " + c.reason + "\n");
     EXPECT_EQ(process.output, reference.result.output);
     EXPECT_EQ(Reports(folder), reference.reports);
   }
@@ -368,6 +401,103 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
       EXPECT_EQ(process.output, reference.result.output);
     }
     EXPECT_EQ(Reports(folder), reference.reports);
+  }
+}
+
+// The system platform under failures that no file can be made to give
+// (a read or close that fails with a device error, an opening refused even
+// to root): the system calls on one file are made to fail by strace. Where
+// strace is missing or may not trace, the test is skipped.
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// Whether strace can start the program here and trace it: the usage text
+// gives exit status 2. A cross build's program does not run without its
+// emulator.
+bool StraceWorks() {
+  if (access(kStrace, X_OK) != 0) return false;
+  ScratchFolder folder;
+  const ProcessResult probe =
+      q7r::testing::RunProgramFile(kStrace, folder.path(), {"-o", "/dev/null", Q7R_BINARY});
+  return probe.exitStatus == 2;
+}
+
+// A run of q7r g 3 in the folder whose calls of syscall on the named file
+// fail with the error; strace's own lines are left out of the errors.
+RunOutcome RunInjected(const ScratchFolder& folder, const std::string& file,
+                       const std::string& syscall, const std::string& error) {
+  RunOutcome run{
+      q7r::testing::RunProgramFile(kStrace, folder.path(),
+                                   {"-f", "-o", "/dev/null", "-P", file, "-e",
+                                    "inject=" + syscall + ":error=" + error, Q7R_BINARY, "g", "3"}),
+      {}};
+  std::string errors;
+  std::size_t start = 0;
+  while (start < run.result.errors.size()) {
+    const std::size_t end = std::min(run.result.errors.find('\n', start), run.result.errors.size());
+    const std::string line = run.result.errors.substr(start, end + 1 - start);
+    if (line.find("strace: ") == std::string::npos) errors += line;
+    start = end + 1;
+  }
+  run.result.errors = errors;
+  run.reports = Reports(folder);
+  return run;
+}
+
+TEST(OsFailureTest, InjectedSystemFailuresOfTheInputs) {
+  if (!StraceWorks()) GTEST_SKIP() << "strace is not available here";
+  const std::string ioReason = "Ein-/Ausgabefehler des Ger\xC3\xA4ts";
+  struct Case {
+    std::string file, syscall, error;
+    int status;
+    std::string errors;
+    // The folder of a run without failures that gives the same console
+    // and reports.
+    std::function<void(const ScratchFolder&)> reference;
+  };
+  const auto participants = [](int count) {
+    return [count](const ScratchFolder& folder) { WriteCompetition(folder, count); };
+  };
+  const auto faultySecond = [](const ScratchFolder& folder) {
+    WriteCompetition(folder, 1);
+    folder.Write("TEILN_02.dat", "");
+  };
+  const std::vector<Case> cases = {
+      // A read error makes the file faulty, never a record of the bytes
+      // around the lost ones.
+      {"TEILN_02.dat", "read", "EIO", 1,
+       "q7r: TEILN_02.dat konnte nicht gelesen werden: " + ioReason + "\n", faultySecond},
+      // A file that exists but cannot be opened ends the walk there.
+      {"TEILN_02.dat", "openat", "EACCES", 1,
+       "q7r: TEILN_02.dat konnte nicht gelesen werden: Zugriff verweigert\n", participants(1)},
+      {"koeff.dat", "read", "EIO", 1,
+       "q7r: koeff.dat konnte nicht gelesen werden: " + ioReason + "\n",
+       [](const ScratchFolder& folder) {
+         WriteCompetition(folder);
+         fs::remove(folder.path() + "/koeff.dat");
+       }},
+      // A failing close changes nothing: what was read stands.
+      {"koeff.dat", "close", "EIO", 0, "", participants(3)},
+      {"TEILN_02.dat", "close", "EIO", 0, "", participants(3)},
+      {"q7r_info.txt", "close", "EIO", 0, "", participants(3)},
+      // The info file that cannot be read gives the default titles.
+      {"q7r_info.txt", "read", "EIO", 0, "",
+       [](const ScratchFolder& folder) {
+         WriteCompetition(folder);
+         fs::remove(folder.path() + "/q7r_info.txt");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.syscall + " " + c.file);
+    ScratchFolder folder;
+    WriteCompetition(folder);
+    const RunOutcome run = RunInjected(folder, c.file, c.syscall, c.error);
+    ScratchFolder referenceFolder;
+    c.reference(referenceFolder);
+    const RunOutcome reference = RunIn(referenceFolder);
+    EXPECT_EQ(run.result.exitStatus, c.status);
+    EXPECT_EQ(run.result.errors, c.status == 1 ? c.errors : reference.result.errors);
+    EXPECT_EQ(run.result.output, reference.result.output);
+    EXPECT_EQ(run.reports, reference.reports);
   }
 }
 

@@ -420,10 +420,12 @@ bool ExitedWith(const ChildRun& run, int code) {
   return WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == code;
 }
 
-// Starts the run on the truncated file and waits until it waits for a key.
+// Starts the run on the truncated file and waits until it waits for a key:
+// the hint is written once the terminal is in single-key mode, so a sleep
+// after it is the wait itself.
 void StartWaiting(ChildRun& run) {
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.WaitForScreen("TEILN_01.dat", milliseconds(10000))) << run.screen();
+  ASSERT_TRUE(run.WaitForScreen(WithCrLf(kWaitHint), milliseconds(10000))) << run.screen();
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
 }
 
@@ -596,7 +598,12 @@ TEST(KeyboardPtyTest, CtrlZThenBgEndsTheWaitAsWithoutATerminal) {
   StopTheWait(run);
   run.Continue(false);
   // The shell's next input: the program in the background must not take it.
+  // The terminal takes a typed key in on its own time; its echo shows that
+  // it has arrived in the input queue.
+  const auto echoes = [&run] { return std::ranges::count(run.screen(), 'q'); };
+  const auto before = echoes();
   run.Type('q');
+  ASSERT_TRUE(run.WaitFor([&] { return echoes() > before; }, milliseconds(10000))) << run.screen();
   // No key can come in the background: the run ends by itself, without
   // being stopped again for touching the terminal.
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
@@ -649,6 +656,55 @@ TEST(KeyboardPtyTest, APagerInTheSamePipelineKeepsItsMode) {
   EXPECT_NE(run.output().find(" Teilnehmer und Kanalbelegung"), std::string::npos);
   EXPECT_TRUE(SameSettings(run.Settings(), pager));
 }
+
+TEST(KeyboardPtyTest, WithOutputToAPipeTheWaitEndsAtOnceAndNeverTouchesTheTerminal) {
+  // q7r g 3 | pager on a file that ends too early: the pager starts only
+  // after the program has come to the wait. Had the wait set single-key
+  // mode, the pager would take that for the terminal's own mode.
+  ScratchFolder folder;
+  PrepareFolder(folder);
+  Options options;
+  options.outputToPipe = true;
+  ChildRun run(folder.path(), options);
+  ASSERT_TRUE(run.started());
+  // Without a key the run ends by itself, as without a terminal.
+  ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
+  EXPECT_TRUE(ExitedWith(run, 1));
+  EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
+  run.StartDraining();
+  run.DrainOutput();
+  EXPECT_EQ(run.output(), kBanner + "TEILN_01.dat" +
+                              "Dateien fehlerhaft"
+                              " Endergebnisse im File Ergebnis.txt !\n"
+                              " Teilnehmer und Kanalbelegung in File TN_Liste.txt\n");
+  // No hint: nobody is waited for.
+  EXPECT_EQ(run.screen().find("eine Taste"), std::string::npos) << run.screen();
+}
+
+// Each signal that would end the program, sent from outside during the
+// wait (kill, a timer, a resource limit): the terminal is put back, then the
+// program ends as the signal ends it.
+class EndingSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignalTest, RestoresTheTerminalAndEndsAsTheSignalWould) {
+  ScratchFolder folder;
+  PrepareFolder(folder);
+  ChildRun run(folder.path(), {});
+  StartWaiting(run);
+  ASSERT_TRUE(SingleKeyMode(run.Settings()));
+  ASSERT_EQ(kill(run.job(), GetParam()), 0);
+  ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
+  ASSERT_TRUE(WIFSIGNALED(run.status()));
+  EXPECT_EQ(WTERMSIG(run.status()), GetParam());
+  EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardPtyTest, EndingSignalTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 TEST(KeyboardPtyTest, AModeSetByAnotherProgramDuringTheWaitIsKept) {
   ScratchFolder folder;

@@ -2,7 +2,11 @@
 // case, report names exactly as given, the console shown as UTF-8, and a
 // console that cannot be written (a closed pipe, a full disk) costing only
 // its text.
+#include "platform/posix/posix_platform.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input_names.h"
 #include "support/fake_platform.h"
 #include "support/lines.h"
 #include "support/participant_text.h"
@@ -87,16 +92,16 @@ TEST(PosixPlatformTest, InputNamesIgnoreLetterCase) {
 }
 
 TEST(PosixPlatformTest, DirectoryUnderAnInputNameCannotBeOpened) {
-  // The exact name is a directory: the file counts as missing, even with a
-  // file of another letter case beside it.
+  // The exact name is a directory: the walk ends there, even with a file of
+  // another letter case beside it, and the run is incomplete.
   EXPECT_EQ(CaseRun({{"koeff.dat", kCoefficients}, {"Teiln_01.dat", Participant("Anders")}},
-                    {"TEILN_01.dat"}),
+                    {"TEILN_01.dat"}, 1),
             kBanner + kConfirmations);
   // The first match in byte order is a directory.
   EXPECT_EQ(CaseRun({{"koeff.dat", kCoefficients},
                      {"TEILN_01.dat", Participant("Eins")},
                      {"teiln_02.dat", Participant("Zwei")}},
-                    {"TEILN_02.DAT"}),
+                    {"TEILN_02.DAT"}, 1),
             kBanner + ConsoleLine("TEILN_01.dat", "Eins") + kConfirmations);
   EXPECT_EQ(CaseRun({{"TEILN_01.dat", Participant("Eins")}}, {"koeff.dat"}, 1),
             kBanner + " Koeffizientendatei existiert nicht !\n");
@@ -124,6 +129,98 @@ TEST(PosixPlatformTest, ReportsAreCreatedUnderExactlyTheirNames) {
   const std::string title = std::string(26, ' ') + "Titel aus der Infodatei\r\n";
   EXPECT_EQ(folder.Read("TEILN_01.out").substr(2, title.size()), title);
   EXPECT_EQ(folder.Read("TN_Liste.txt").substr(2, title.size()), title);
+}
+
+// The system platform in a folder that cannot be listed, as one of mode
+// 0311 (searchable, not readable) is for anybody but root: the listing
+// fails, whoever runs the test.
+class UnlistedFolderPlatform : public PosixPlatform {
+ protected:
+  int ListFolder(std::vector<std::string>* /*names*/) override { return EACCES; }
+};
+
+// Makes the folder the working directory while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& path) : before_(fs::current_path()) {
+    fs::current_path(path);
+  }
+  ~InFolder() { fs::current_path(before_); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  fs::path before_;
+};
+
+TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
+  // Under report and export names: links to the inputs, a name in another
+  // letter case of an input, a link to nothing, and a link to another
+  // file, which is written through.
+  const std::string leadsToAnInput =
+      "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
+  const std::string dangling = "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  folder.Write("TEILN_01.dat", Participant("Eins"));
+  folder.Write("Teiln_02.DAT", Participant("Zwei"));
+  folder.Write("KOEFF.DAT", "anders");
+  folder.Write("alt.txt", "alt");
+  fs::create_symlink("koeff.dat", folder.path() + "/Ergebnis.txt");
+  fs::create_hard_link(folder.path() + "/TEILN_01.dat", folder.path() + "/TN_Liste.txt");
+  fs::create_symlink("fehlt.txt", folder.path() + "/TEILN_01.out");
+  fs::create_symlink("alt.txt", folder.path() + "/TEILN_02.out");
+  // Found only without regard to case, by the run's own reading.
+  fs::create_symlink("Teiln_02.DAT", folder.path() + "/Ergebnis.csv");
+  const auto before = folder.Contents();
+  UnlistedFolderPlatform platform;
+  const InFolder inside(folder.path());
+  platform.SetInputNames(CompetitionInputNames());
+  FileHandle handle = kNoFile;
+  // The run has read participant 2 through its exact name.
+  ASSERT_EQ(platform.OpenForReading("Teiln_02.DAT", &handle), 0);
+  ASSERT_EQ(platform.Close(handle), 0);
+  struct Case {
+    const char* name;
+    std::string reason;
+  };
+  const Case refused[] = {
+      {"Ergebnis.txt", leadsToAnInput}, {"TN_Liste.txt", leadsToAnInput},
+      {"KOEFF.DAT", leadsToAnInput},    {"Ergebnis.csv", leadsToAnInput},
+      {"TEILN_01.out", dangling},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    handle = kNoFile;
+    const int code = platform.CreateForWriting(c.name, &handle);
+    ASSERT_NE(code, 0);
+    EXPECT_EQ(platform.DescribeFailure(code), c.reason);
+  }
+  EXPECT_EQ(folder.Contents(), before);
+  EXPECT_FALSE(fs::exists(folder.path() + "/fehlt.txt"));
+  ASSERT_EQ(platform.CreateForWriting("TEILN_02.out", &handle), 0);
+  std::size_t written = 0;
+  ASSERT_EQ(platform.WriteBlock(handle, "neu", 3, &written), 0);
+  ASSERT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(folder.Read("alt.txt"), "neu");
+}
+
+TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
+  // The folder of mode 0311 itself; root may list it anyway, so the case
+  // shows something only for another user.
+  if (geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  folder.Write("TEILN_01.dat", Participant("Eins"));
+  fs::create_symlink("koeff.dat", folder.path() + "/Ergebnis.txt");
+  fs::create_symlink("fehlt.txt", folder.path() + "/TN_Liste.txt");
+  const std::string coefficients = folder.Read("koeff.dat");
+  ASSERT_EQ(chmod(folder.path().c_str(), 0311), 0);
+  const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(folder.Read("koeff.dat"), coefficients);
+  EXPECT_FALSE(fs::exists(folder.path() + "/fehlt.txt"));
 }
 
 std::string Utf8(std::uint32_t code) {

@@ -3,8 +3,8 @@
 // letter case, so "Teiln_01.DAT" counts as "TEILN_01.dat"; only the ASCII
 // letters fold, every other byte must be equal. Where several names match,
 // a platform takes the first in byte order.
-#ifndef Q7R_PLATFORM_INPUT_NAMES_H_
-#define Q7R_PLATFORM_INPUT_NAMES_H_
+#ifndef Q7R_PLATFORM_NAME_CASE_H_
+#define Q7R_PLATFORM_NAME_CASE_H_
 
 #include <cstddef>
 #include <string_view>
@@ -25,4 +25,4 @@ inline bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace q7r
 
-#endif  // Q7R_PLATFORM_INPUT_NAMES_H_
+#endif  // Q7R_PLATFORM_NAME_CASE_H_
