@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/evaluation.h"
+#include "app/standard_output.h"
 #include "app/unattended_platform.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
@@ -116,15 +117,6 @@ std::optional<std::string> WriteFile(Platform& platform, const std::string& path
   return std::nullopt;
 }
 
-std::optional<std::string> WriteStandardOutput(const std::string& bytes) {
-  errno = 0;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  if (written < bytes.size() || std::fflush(stdout) != 0) {
-    return std::strerror(errno != 0 ? errno : EIO);
-  }
-  return std::nullopt;
-}
-
 int Export(const Request& request) {
   const bool toStandardOutput = request.output && *request.output == "-";
   const std::string defaultName(request.format == Format::kCsv ? kResultsCsvName
@@ -166,7 +158,7 @@ int Export(const Request& request) {
 
   std::optional<std::string> failure;
   if (toStandardOutput) {
-    failure = WriteStandardOutput(bytes);
+    failure = WriteStandardOutput(*system, bytes);
   } else {
     failure = WriteFile(*system, target.string(), bytes);
   }

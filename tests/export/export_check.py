@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ElementTree
 import zlib
 
@@ -341,6 +342,42 @@ def files_of(folder):
     return {name: open(os.path.join(folder, name), 'rb').read() for name in os.listdir(folder)}
 
 
+def check_standard_output():
+    """A non-blocking pipe read slowly gets every byte: the exporter waits
+    while the pipe is full. A pipe whose reader has gone is a failure named
+    on standard error, never a death by signal."""
+    with tempfile.TemporaryDirectory() as folder:
+        ninety_nine(folder)
+        expected = run(EXPORT, ['html', '-o', '-', 'g', '3'], folder).stdout
+        check(len(expected) > 1 << 18, 'the page is too small to fill a pipe')
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        process = subprocess.Popen(EMULATOR + [EXPORT, 'html', '-o', '-', 'g', '3'], cwd=folder,
+                                   stdin=subprocess.DEVNULL, stdout=writer,
+                                   stderr=subprocess.PIPE)
+        os.close(writer)
+        received = []
+        while True:
+            time.sleep(0.002)
+            piece = os.read(reader, 1 << 16)
+            if not piece:
+                break
+            received.append(piece)
+        os.close(reader)
+        check(process.wait(timeout=60) == 0 and process.stderr.read() == b'' and
+              b''.join(received) == expected, 'a slow non-blocking pipe did not get every byte')
+        process.stderr.close()
+        reader, writer = os.pipe()
+        os.close(reader)
+        result = subprocess.run(EMULATOR + [EXPORT, 'csv', '-o', '-', 'g', '3'], cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.PIPE,
+                                timeout=60)
+        os.close(writer)
+        check(result.returncode == 1 and result.stderr ==
+              'q7r-export: Standardausgabe nicht geschrieben: die Standardausgabe ist geschlossen '
+              '(kein Programm liest sie mehr)\n'.encode(), 'closed standard output: %r' % result)
+
+
 def case_program():
     examples = os.path.join(SOURCE, 'examples')
     with tempfile.TemporaryDirectory() as folder:
@@ -411,6 +448,7 @@ def case_program():
               not os.path.exists(os.path.join(folder, 'Ergebnis.html')), 'no koeff.dat: %r' % result)
         result = run(EXPORT, ['html', 'g', '3', os.path.join(folder, 'missing')], folder)
         check(result.returncode == 1, 'missing folder: %r' % result)
+    check_standard_output()
 
 
 # ---------------------------------------------------------------------------
