@@ -170,6 +170,24 @@ TEST(ResultsCsvTest, TextsThatLookLikeFormulasGetAnApostrophe) {
   }
 }
 
+// A control character inside a text, DEL included, becomes a blank; one at
+// either end goes with the blanks there, so it can neither start a formula
+// nor break a row.
+TEST(ResultsCsvTest, ControlCharactersBecomeBlanks) {
+  CompetitionData data;
+  data.participantCount = 1;
+  data.participants[1].place = 1;
+  data.participants[1].name.Assign(
+      "\x7F"
+      "Anna\x7F"
+      "Bo\r\n"
+      "C\x1B");
+  data.participants[1].club.Assign("\t=1");
+  data.participants[1].model.Assign("\r-1\x7F");
+  const std::string csv = ResultsCsv(data, CsvStyle::kRfc4180);
+  EXPECT_NE(csv.find("\r\n1,0,Anna Bo  C,'=1,'-1,0,"), std::string::npos) << csv;
+}
+
 TEST(ResultsCsvTest, NoParticipantGivesTheHeadRowOnly) {
   CompetitionData data;
   EXPECT_EQ(ResultsCsv(data, CsvStyle::kRfc4180),
