@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using q7r::testing::AsUtf8WithLf;
 using q7r::testing::ProcessResult;
+using q7r::testing::RedirectedConsole;
 using q7r::testing::RunProgramFile;
 using q7r::testing::ScratchFolder;
 using q7r::testing::SmallCompetition;
@@ -31,9 +32,11 @@ TEST(CheckProgramTest, TheExampleCompetitionPasses) {
   folder.CopyFrom(Examples());
   const ProcessResult here = Check(folder.path(), {});
   EXPECT_EQ(here.exitStatus, 0);
-  EXPECT_EQ(here.output, "q7r-check: 14 Dateien gelesen, 0 Fehler, 0 Warnungen\n");
+  EXPECT_EQ(here.output,
+            RedirectedConsole("q7r-check: 14 Dateien gelesen, 0 Fehler, 0 Warnungen\n"));
   // The folder as an argument, from elsewhere.
-  const ProcessResult there = Check("/", {folder.path()});
+  const ScratchFolder elsewhere;
+  const ProcessResult there = Check(elsewhere.path(), {folder.path()});
   EXPECT_EQ(there.exitStatus, 0);
   EXPECT_EQ(there.output, here.output);
 }
@@ -46,9 +49,10 @@ TEST(CheckProgramTest, ExitStatusAndFindings) {
   ProcessResult result = Check(folder.path(), {});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output,
-            "TEILN_02.dat:5:8: Warnung: Kanal 35 hat auch TEILN_01.dat (Pilot Eins): ein "
-            "Frequenzkonflikt am Platz\n"
-            "q7r-check: 4 Dateien gelesen, 0 Fehler, 1 Warnung\n");
+            RedirectedConsole(
+                "TEILN_02.dat:5:8: Warnung: Kanal 35 hat auch TEILN_01.dat (Pilot Eins): ein "
+                "Frequenzkonflikt am Platz\n"
+                "q7r-check: 4 Dateien gelesen, 0 Fehler, 1 Warnung\n"));
   folder.Write("koeff.dat", "Bau\r\n10 10,5\r\n");
   result = Check(folder.path(), {});
   EXPECT_EQ(result.exitStatus, 2);
@@ -57,10 +61,22 @@ TEST(CheckProgramTest, ExitStatusAndFindings) {
 
 TEST(CheckProgramTest, WrongArguments) {
   ScratchFolder folder;
-  EXPECT_EQ(Check(folder.path(), {"--fux"}).exitStatus, 2);
-  EXPECT_EQ(Check(folder.path(), {folder.path() + "/nicht-da"}).exitStatus, 2);
-  EXPECT_EQ(Check(folder.path(), {"a", "b"}).exitStatus, 2);
-  EXPECT_EQ(Check(folder.path(), {"--help"}).output, "");  // the usage goes to stderr
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--fux"}, std::vector<std::string>{"a", "b"}}) {
+    const ProcessResult result = Check(folder.path(), arguments);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(result.errors.find("Aufruf: q7r-check [--fix] [ORDNER]"), std::string::npos);
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  // A folder that is not there: the platform's reason, in German.
+  const std::string missing = folder.path() + "/nicht-da";
+  const ProcessResult result = Check(folder.path(), {missing});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, RedirectedConsole("q7r-check: " + missing +
+                                             ": kein Ordner, der sich öffnen lässt (Pfad nicht "
+                                             "gefunden)\n"));
 }
 
 // Files already in the format keep even their modification time.
@@ -88,10 +104,12 @@ TEST(CheckProgramTest, FixConvertsEditorFilesUnderTheirOwnNames) {
   fs::rename(fs::path(folder.path()) / "koeff.dat", fs::path(folder.path()) / "KOEFF.DAT");
   const ProcessResult result = Check(folder.path(), {"--fix"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_NE(result.output.find("KOEFF.DAT: in Codepage 437 mit CR LF umgewandelt, das Original "
-                               "steht in KOEFF.DAT.bak\n"),
+  EXPECT_NE(result.output.find(
+                RedirectedConsole("KOEFF.DAT: in Codepage 437 mit CR LF umgewandelt, das Original "
+                                  "steht in KOEFF.DAT.bak\n")),
             std::string::npos);
-  EXPECT_NE(result.output.find("q7r-check: 14 Dateien gelesen, 0 Fehler, 0 Warnungen\n"),
+  EXPECT_NE(result.output.find(
+                RedirectedConsole("q7r-check: 14 Dateien gelesen, 0 Fehler, 0 Warnungen\n")),
             std::string::npos);
   for (const auto& [name, content] : original) {
     const std::string now = name == "koeff.dat" ? "KOEFF.DAT" : name;
@@ -110,9 +128,9 @@ TEST(CheckProgramTest, FixRefusesAndChangesNothing) {
   const auto before = folder.Contents();
   const ProcessResult result = Check(folder.path(), {"--fix"});
   EXPECT_EQ(result.exitStatus, 2);
-  const std::string want =
+  const std::string want = RedirectedConsole(
       "q7r_info.txt:1:7: Fehler: das Zeichen \"\xE2\x80\x93\" (U+2013) gibt es in Codepage 437 "
-      "nicht: bitte ersetzen; --fix ändert nichts\n";
+      "nicht: bitte ersetzen; --fix ändert nichts\n");
   EXPECT_EQ(result.output.substr(0, want.size()), want);
   EXPECT_EQ(folder.Contents(), before);
 }
