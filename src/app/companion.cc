@@ -18,8 +18,10 @@ namespace {
 // which the platform describes.
 std::string FolderFailure(Platform& platform, const std::error_code& error) {
   const std::error_condition condition = error.default_error_condition();
+  // A file where the folder should be is "not a directory" on some
+  // systems, an "invalid argument" on others.
   if (condition == std::errc::no_such_file_or_directory ||
-      condition == std::errc::not_a_directory) {
+      condition == std::errc::not_a_directory || condition == std::errc::invalid_argument) {
     return std::string(reasons::kPathNotFound);
   }
   if (condition == std::errc::permission_denied ||

@@ -25,6 +25,13 @@ ProcessResult Check(const std::string& folder, const std::vector<std::string>& a
   return RunProgramFile(Q7R_CHECK_BINARY, folder, arguments);
 }
 
+// Windows finds a file name without regard to letter case.
+#ifdef _WIN32
+constexpr bool kNamesHaveCase = false;
+#else
+constexpr bool kNamesHaveCase = true;
+#endif
+
 std::string Examples() { return std::string(Q7R_SOURCE_DIR) + "/examples"; }
 
 TEST(CheckProgramTest, TheExampleCompetitionPasses) {
@@ -83,7 +90,9 @@ TEST(CheckProgramTest, WrongArguments) {
 TEST(CheckProgramTest, FixLeavesFilesInTheFormatAlone) {
   ScratchFolder folder;
   folder.CopyFrom(Examples());
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  // Whole seconds, which every file system keeps as they are.
+  const auto old = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                            std::chrono::hours(24 * 30));
   for (const std::string& name : folder.Names())
     fs::last_write_time(fs::path(folder.path()) / name, old);
   const auto before = folder.Contents();
@@ -100,23 +109,25 @@ TEST(CheckProgramTest, FixConvertsEditorFilesUnderTheirOwnNames) {
   folder.CopyFrom(Examples());
   const auto original = folder.Contents();
   for (const auto& [name, content] : original) folder.Write(name, AsUtf8WithLf(content));
-  // A name in other letter case is found as the run finds it, and kept.
-  fs::rename(fs::path(folder.path()) / "koeff.dat", fs::path(folder.path()) / "KOEFF.DAT");
+  // A name in other letter case is found as the run finds it, and kept
+  // (where names differ by their case at all).
+  const std::string coefficients = kNamesHaveCase ? "KOEFF.DAT" : "koeff.dat";
+  fs::rename(fs::path(folder.path()) / "koeff.dat", fs::path(folder.path()) / coefficients);
   const ProcessResult result = Check(folder.path(), {"--fix"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  EXPECT_NE(result.output.find(
-                RedirectedConsole("KOEFF.DAT: in Codepage 437 mit CR LF umgewandelt, das Original "
-                                  "steht in KOEFF.DAT.bak\n")),
+  EXPECT_NE(result.output.find(RedirectedConsole(
+                coefficients + ": in Codepage 437 mit CR LF umgewandelt, das Original steht in " +
+                coefficients + ".bak\n")),
             std::string::npos);
   EXPECT_NE(result.output.find(
                 RedirectedConsole("q7r-check: 14 Dateien gelesen, 0 Fehler, 0 Warnungen\n")),
             std::string::npos);
   for (const auto& [name, content] : original) {
-    const std::string now = name == "koeff.dat" ? "KOEFF.DAT" : name;
+    const std::string now = name == "koeff.dat" ? coefficients : name;
     EXPECT_EQ(folder.Read(now), content) << name;
     EXPECT_EQ(folder.Read(now + ".bak"), AsUtf8WithLf(content)) << name;
   }
-  EXPECT_FALSE(folder.Exists("koeff.dat"));
+  EXPECT_NE(folder.Exists("koeff.dat"), kNamesHaveCase);
   EXPECT_EQ(folder.Names().size(), 2 * original.size());
 }
 

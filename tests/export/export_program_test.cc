@@ -32,7 +32,8 @@ TEST(CompanionProgramTest, HelpAndWrongCall) {
     std::vector<std::string> wrongCall;
   };
   const Program programs[] = {
-      {Q7R_EXPORT_BINARY, "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]\n",
+      {Q7R_EXPORT_BINARY,
+       "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]\n",
        {"pdf", "g", "3"}},
       {Q7R_CHECK_BINARY, "Aufruf: q7r-check [--fix] [ORDNER]\n", {"a", "b"}},
   };
@@ -69,8 +70,9 @@ TEST(ExportProgramTest, FailuresNamedInGerman) {
                                              " nicht lesbar: Pfad nicht gefunden\n"));
   result = Export(folder.path(), {"html", "-o", "nicht-da/x.html", "g", "3"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.errors, RedirectedConsole(
-                               "q7r-export: nicht-da/x.html nicht geschrieben: Pfad nicht gefunden\n"));
+  EXPECT_EQ(
+      result.errors,
+      RedirectedConsole("q7r-export: nicht-da/x.html nicht geschrieben: Pfad nicht gefunden\n"));
   result = Export(folder.path(), {"csv", "-o", "koeff.dat", "g", "3"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.errors,
