@@ -376,6 +376,15 @@ def check_standard_output():
         check(result.returncode == 1 and result.stderr ==
               'q7r-export: Standardausgabe nicht geschrieben: die Standardausgabe ist geschlossen '
               '(kein Programm liest sie mehr)\n'.encode(), 'closed standard output: %r' % result)
+        # A full disk is named in German, as the platform names it.
+        if os.path.exists('/dev/full'):
+            with open('/dev/full', 'wb') as full:
+                result = subprocess.run(EMULATOR + [EXPORT, 'csv', '-o', '-', 'g', '3'], cwd=folder,
+                                        stdin=subprocess.DEVNULL, stdout=full,
+                                        stderr=subprocess.PIPE, timeout=60)
+            check(result.returncode == 1 and result.stderr ==
+                  'q7r-export: Standardausgabe nicht geschrieben: kein Platz mehr auf dem '
+                  'Datenträger\n'.encode(), 'standard output on a full disk: %r' % result)
 
 
 def case_program():
