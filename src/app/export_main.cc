@@ -3,12 +3,9 @@
 // same readers and the same scoring. It writes nothing but its output file.
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
-// Exit status: 2 usage, 1 when the coefficient file could not be read, the
-// walk ended at a faulty participant file or the output could not be
-// written, 0 otherwise.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+// Exit status: 2 usage (also for --help), 1 when the coefficient file could
+// not be read, the walk ended at a faulty participant file, the output could
+// not be written or the run was broken off (memory ran out), 0 otherwise.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/companion.h"
+#include "app/standard_output.h"
 #include "evaluation/evaluation.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
@@ -33,16 +32,19 @@ constexpr int kExitComplete = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage =
-    "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]\n"
-    "        q7r-export html [-o DATEI] <b|f|g> <n> [ORDNER]\n"
-    " csv:  schreibt Ergebnis.csv (UTF-8, \";\" zwischen den Feldern, Dezimalkomma);\n"
-    "       mit --rfc4180 \",\" zwischen den Feldern und Dezimalpunkt\n"
-    " html: schreibt Ergebnis.html, eine Seite mit der Ergebnisliste und allen\n"
-    "       Bewertungsbögen\n"
-    " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r\n"
-    " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)\n"
-    " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe\n";
+constexpr std::string_view kUsage[] = {
+    "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]",
+    "        q7r-export html [-o DATEI] <b|f|g> <n> [ORDNER]",
+    " csv:  schreibt Ergebnis.csv (UTF-8, \";\" zwischen den Feldern, Dezimalkomma);",
+    "       mit --rfc4180 \",\" zwischen den Feldern und Dezimalpunkt",
+    " html: schreibt Ergebnis.html, eine Seite mit der Ergebnisliste und allen",
+    "       Bewertungsbögen",
+    " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r",
+    " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)",
+    " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe",
+    "Ende: 0 fertig, 1 unvollständig oder nicht geschrieben, 2 Aufruf (auch --help)",
+};
+constexpr std::string_view kProgram = "q7r-export";
 
 enum class Format { kCsv, kHtml };
 
@@ -54,9 +56,17 @@ struct Request {
   std::optional<std::string> output;  // -o, "-" for standard output
 };
 
-void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void Complain(Platform& platform, const std::string& text) {
+  platform.WriteErrorLine(std::string(kProgram) + ": " + text);
+}
 
-void Complain(const std::string& text) { Say("q7r-export: " + text + "\n"); }
+// Names are UTF-8 here, as the arguments are and the platform takes them; a
+// path holds them in the system's own form.
+fs::path PathOf(const std::string& utf8) { return {std::u8string(utf8.begin(), utf8.end())}; }
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
 
 // Returns nothing when the arguments do not make a request.
 std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) {
@@ -115,16 +125,7 @@ std::optional<std::string> WriteFile(Platform& platform, const std::string& path
   return std::nullopt;
 }
 
-std::optional<std::string> WriteStandardOutput(const std::string& bytes) {
-  errno = 0;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  if (written < bytes.size() || std::fflush(stdout) != 0) {
-    return std::strerror(errno != 0 ? errno : EIO);
-  }
-  return std::nullopt;
-}
-
-int Export(const Request& request) {
+int Export(Platform& system, const Request& request) {
   const bool toStandardOutput = request.output && *request.output == "-";
   const std::string defaultName(request.format == Format::kCsv ? kResultsCsvName
                                                                : kResultsHtmlName);
@@ -136,27 +137,25 @@ int Export(const Request& request) {
   std::error_code error;
   if (request.output) {
     shownName = toStandardOutput ? "Standardausgabe" : *request.output;
-    if (!toStandardOutput) target = fs::absolute(shownName, error);
+    if (!toStandardOutput) target = fs::absolute(PathOf(shownName), error);
   } else {
     shownName =
-        request.folder.empty() ? defaultName : (fs::path(request.folder) / defaultName).string();
-    target = fs::path(defaultName);
+        request.folder.empty() ? defaultName : Utf8Of(PathOf(request.folder) / PathOf(defaultName));
+    target = PathOf(defaultName);
   }
   if (!request.folder.empty()) {
-    fs::current_path(request.folder, error);
-    if (error) {
-      Complain("Ordner " + request.folder + " nicht lesbar: " + error.message());
+    if (const std::optional<std::string> failure = EnterFolder(system, request.folder)) {
+      Complain(system, "Ordner " + request.folder + " nicht lesbar: " + *failure);
       return kExitFailed;
     }
   }
 
-  const std::unique_ptr<Platform> system = MakeSystemPlatform();
   const std::unique_ptr<Evaluation> evaluation =
-      EvaluateCompetition(*system, *system, request.settings);
+      EvaluateCompetition(system, system, request.settings);
   if (!evaluation->coefficientsRead) {
-    Complain(
-        "koeff.dat fehlt oder ist fehlerhaft, nichts exportiert "
-        "(q7r-check zeigt, was an der Datei falsch ist)");
+    Complain(system,
+             "koeff.dat fehlt oder ist fehlerhaft, nichts exportiert "
+             "(q7r-check zeigt, was an der Datei falsch ist)");
     return kExitFailed;
   }
   const std::string bytes = request.format == Format::kCsv
@@ -165,39 +164,46 @@ int Export(const Request& request) {
 
   std::optional<std::string> failure;
   if (toStandardOutput) {
-    failure = WriteStandardOutput(bytes);
+    failure = WriteStandardOutput(system, bytes);
   } else {
-    failure = WriteFile(*system, target.string(), bytes);
+    failure = WriteFile(system, Utf8Of(target), bytes);
   }
   if (failure) {
-    Complain(shownName + " nicht geschrieben: " + *failure);
+    Complain(system, shownName + " nicht geschrieben: " + *failure);
     return kExitFailed;
   }
-  if (!toStandardOutput) std::printf("%s\n", shownName.c_str());
+  if (!toStandardOutput) system.WriteConsoleText(shownName + "\n");
 
   if (evaluation->end == WalkEnd::kFaultyFile) {
-    Complain(std::string(evaluation->stopFileName.view()) +
-             " ist fehlerhaft; exportiert sind die " +
-             std::to_string(evaluation->data.participantCount) +
-             " Teilnehmer davor (q7r-check zeigt, was an der Datei falsch ist)");
+    Complain(system, std::string(evaluation->stopFileName.view()) +
+                         " ist fehlerhaft; exportiert sind die " +
+                         std::to_string(evaluation->data.participantCount) +
+                         " Teilnehmer davor (q7r-check zeigt, was an der Datei falsch ist)");
     return kExitFailed;
   }
   return kExitComplete;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+int ExportMain(Platform& platform, const std::vector<std::string>& arguments) {
+  // Asked for, the usage goes where the user looks; after a wrong call it
+  // goes to standard error. Either way the status is that of a usage shown,
+  // as with q7r and q7r-check.
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-    return kExitComplete;
+    for (const std::string_view line : kUsage) platform.WriteConsoleText(std::string(line) + "\n");
+    return kExitUsage;
   }
   const std::optional<Request> request = TakeArguments(arguments);
   if (!request) {
-    Say(kUsage);
+    for (const std::string_view line : kUsage) platform.WriteErrorLine(line);
     return kExitUsage;
   }
-  return Export(*request);
+  return Export(platform, *request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<Platform> platform = MakeSystemPlatform();
+  return GuardedRun(*platform, kProgram, kExitFailed,
+                    [&] { return ExportMain(*platform, ProgramArguments(argc, argv)); });
 }

@@ -11,7 +11,11 @@ CASE is one of
             that nothing but the output file is written;
   browser   the page opened in headless chromium, rendered to a PNG and a
             PDF (exit status 77, a skip, where chromium or pdftotext is not
-            installed).
+            installed);
+  spreadsheet  the CSV opened in LibreOffice Calc (headless, converted to a
+            flat OpenDocument file and read back): texts that look like
+            formulas must stay texts (exit status 77, a skip, where soffice
+            is not installed, unless Q7R_REQUIRE_SPREADSHEET is set).
 
 For the competitions q7r runs first in a scratch copy; then every place,
 number and name of the CSV (both styles) and of the HTML page must equal
@@ -28,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ElementTree
 import zlib
 
@@ -337,6 +342,51 @@ def files_of(folder):
     return {name: open(os.path.join(folder, name), 'rb').read() for name in os.listdir(folder)}
 
 
+def check_standard_output():
+    """A non-blocking pipe read slowly gets every byte: the exporter waits
+    while the pipe is full. A pipe whose reader has gone is a failure named
+    on standard error, never a death by signal."""
+    with tempfile.TemporaryDirectory() as folder:
+        ninety_nine(folder)
+        expected = run(EXPORT, ['html', '-o', '-', 'g', '3'], folder).stdout
+        check(len(expected) > 1 << 18, 'the page is too small to fill a pipe')
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        process = subprocess.Popen(EMULATOR + [EXPORT, 'html', '-o', '-', 'g', '3'], cwd=folder,
+                                   stdin=subprocess.DEVNULL, stdout=writer,
+                                   stderr=subprocess.PIPE)
+        os.close(writer)
+        received = []
+        while True:
+            time.sleep(0.002)
+            piece = os.read(reader, 1 << 16)
+            if not piece:
+                break
+            received.append(piece)
+        os.close(reader)
+        check(process.wait(timeout=60) == 0 and process.stderr.read() == b'' and
+              b''.join(received) == expected, 'a slow non-blocking pipe did not get every byte')
+        process.stderr.close()
+        reader, writer = os.pipe()
+        os.close(reader)
+        result = subprocess.run(EMULATOR + [EXPORT, 'csv', '-o', '-', 'g', '3'], cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=writer, stderr=subprocess.PIPE,
+                                timeout=60)
+        os.close(writer)
+        check(result.returncode == 1 and result.stderr ==
+              'q7r-export: Standardausgabe nicht geschrieben: die Standardausgabe ist geschlossen '
+              '(kein Programm liest sie mehr)\n'.encode(), 'closed standard output: %r' % result)
+        # A full disk is named in German, as the platform names it.
+        if os.path.exists('/dev/full'):
+            with open('/dev/full', 'wb') as full:
+                result = subprocess.run(EMULATOR + [EXPORT, 'csv', '-o', '-', 'g', '3'], cwd=folder,
+                                        stdin=subprocess.DEVNULL, stdout=full,
+                                        stderr=subprocess.PIPE, timeout=60)
+            check(result.returncode == 1 and result.stderr ==
+                  'q7r-export: Standardausgabe nicht geschrieben: kein Platz mehr auf dem '
+                  'Datenträger\n'.encode(), 'standard output on a full disk: %r' % result)
+
+
 def case_program():
     examples = os.path.join(SOURCE, 'examples')
     with tempfile.TemporaryDirectory() as folder:
@@ -407,6 +457,7 @@ def case_program():
               not os.path.exists(os.path.join(folder, 'Ergebnis.html')), 'no koeff.dat: %r' % result)
         result = run(EXPORT, ['html', 'g', '3', os.path.join(folder, 'missing')], folder)
         check(result.returncode == 1, 'missing folder: %r' % result)
+    check_standard_output()
 
 
 # ---------------------------------------------------------------------------
@@ -500,7 +551,83 @@ def case_browser():
         check(shown != images[1], 'PNG: the check cannot tell a wrong encoding')
 
 
-CASES = dict(example=case_example, many=case_many, program=case_program, browser=case_browser)
+# ---------------------------------------------------------------------------
+# The CSV in a real spreadsheet program.
+
+# Texts a spreadsheet would evaluate or convert if they were not guarded:
+# formulas, a number with a sign, a range in the other programs' syntax.
+FORMULA_TEXTS = [('=1+1', '=2*3', '-1'), ('+49 40 123', '@SUMME(A1)', '=B2'),
+                 ('-Team-', '+1', '=HYPERLINK("http://x";"y")'), ('Anna', 'MFC', 'Ka 8')]
+
+
+def case_spreadsheet():
+    soffice = shutil.which('soffice') or shutil.which('libreoffice')
+    if not soffice:
+        print('soffice (LibreOffice Calc) not installed')
+        return 1 if os.environ.get('Q7R_REQUIRE_SPREADSHEET') else SKIP
+    examples = os.path.join(SOURCE, 'examples')
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(os.path.join(examples, 'koeff.dat'), folder)
+        for n, (name, club, model) in enumerate(FORMULA_TEXTS, 1):
+            text = 'Name: %s\nVerein: %s\nStart-Nr: %d\nModell: %s\nKanal: 35\nGeräusch: 80\n' % (
+                name, club, n, model)
+            text += '-----\n' + ''.join('Baupunkt %d: %d 5 6\n' % (i, n) for i in range(1, 9))
+            text += '\n-----\n' + ''.join('Flugfigur %d: 1 2 3 4 5 6 7 8 %d\n' % (i, n)
+                                          for i in range(1, 14))
+            open(os.path.join(folder, 'TEILN_%02d.dat' % n), 'wb').write(cp437(crlf(text)))
+        export(folder, ['csv', 'g', '3'])
+        rows = read_csv(open(os.path.join(folder, 'Ergebnis.csv'), 'rb').read(), 'spreadsheet')
+        check(len(rows) == len(FORMULA_TEXTS), 'spreadsheet: %d rows' % len(rows))
+        # The import as a double click in German settings does it: ';',
+        # UTF-8, decimal comma, and formulas evaluated.
+        options = 'CSV:59,34,76,1,,1031,false,false,false,false,false,true'
+        result = subprocess.run(
+            [soffice, '-env:UserInstallation=file://' + os.path.join(folder, 'profile'),
+             '--headless', '--infilter=' + options, '--convert-to', 'fods', '--outdir',
+             os.path.join(folder, 'out'), os.path.join(folder, 'Ergebnis.csv')],
+            capture_output=True, timeout=120)
+        fods = os.path.join(folder, 'out', 'Ergebnis.fods')
+        if not check(result.returncode == 0 and os.path.exists(fods),
+                     'soffice did not convert: %r' % result):
+            return None
+        ns = {'table': 'urn:oasis:names:tc:opendocument:xmlns:table:1.0',
+              'office': 'urn:oasis:names:tc:opendocument:xmlns:office:1.0',
+              'text': 'urn:oasis:names:tc:opendocument:xmlns:text:1.0'}
+        tree = ElementTree.parse(fods)
+        sheet_rows = tree.findall('.//table:table/table:table-row', ns)
+        formula = '{%s}formula' % ns['table']
+        kind = '{%s}value-type' % ns['office']
+        value = '{%s}value' % ns['office']
+        cells = []  # per row of the sheet: (formula, type, value, shown text)
+        for row in sheet_rows[1:len(rows) + 1]:
+            line = []
+            for cell in row.findall('table:table-cell', ns):
+                repeat = int(cell.get('{%s}number-columns-repeated' % ns['table'], '1'))
+                shown = '\n'.join(''.join(p.itertext()) for p in cell.findall('text:p', ns))
+                line += [(cell.get(formula), cell.get(kind), cell.get(value), shown)] * repeat
+            cells.append(line)
+        check(not any(cell.get(formula) for cell in tree.iter('{%s}table-cell' % ns['table'])),
+              'spreadsheet: a cell holds a formula')
+        for n, texts in enumerate(FORMULA_TEXTS, 1):
+            csv_row = next(r for r in rows if r[1] == str(n))
+            place = int(csv_row[0])
+            line = cells[place - 1]
+            for column, original in zip([2, 3, 4], texts):
+                guarded = ("'" if original[0] in '=+-@' else '') + original
+                check(line[column][:2] == (None, 'string') and line[column][3] == guarded,
+                      'spreadsheet: pilot %d column %d is %r, not the text %r' % (
+                          n, column, line[column], guarded))
+            # The numbers stay numbers, with the CSV's values.
+            for column in [0, 1, 5, 6, 7, 8, 9, 10, 11]:
+                check(line[column][1] == 'float' and
+                      float(line[column][2]) == float(csv_row[column].replace(',', '.')),
+                      'spreadsheet: pilot %d column %d is %r, not the number %s' % (
+                          n, column, line[column], csv_row[column]))
+    return None
+
+
+CASES = dict(example=case_example, many=case_many, program=case_program, browser=case_browser,
+             spreadsheet=case_spreadsheet)
 status = CASES[CASE]()
 for failure in failures[:50]:
     print('FAIL:', failure)

@@ -132,6 +132,62 @@ TEST(ResultsCsvTest, NumbersAndQuotingSpeltOut) {
             std::string::npos);
 }
 
+// A text that a spreadsheet would take for a formula gets a leading
+// apostrophe, in every text column and also where the text must be quoted;
+// a text with such a character further on, and the numbers, stay as they are.
+TEST(ResultsCsvTest, TextsThatLookLikeFormulasGetAnApostrophe) {
+  struct Case {
+    const char* cp437;
+    const char* field;  // as written into the spreadsheet style's row
+  };
+  const Case cases[] = {
+      {"=1+1", "'=1+1"},
+      {"+49 40", "'+49 40"},
+      {"-Team-", "'-Team-"},
+      {"@SUMME(A1)", "'@SUMME(A1)"},
+      {"=\"A\";1", "\"'=\"\"A\"\";1\""},
+      {"A=1-2", "A=1-2"},
+      {"'Bo'", "'Bo'"},
+      {"\x84=", "\xC3\xA4="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cp437);
+    CompetitionData data;
+    data.participantCount = 1;
+    ParticipantEntry& entry = data.participants[1];
+    entry.place = 1;
+    entry.startNumber = -4;
+    entry.name.Assign(c.cp437);
+    entry.club.Assign(c.cp437);
+    entry.model.Assign(c.cp437);
+    entry.flightRoundScore[1] = S("-2.5");
+    const std::string csv = ResultsCsv(data, CsvStyle::kSpreadsheet);
+    const std::string field = c.field;
+    EXPECT_NE(csv.find("\r\n1;-4;" + field + ";" + field + ";" + field +
+                       ";0;0,0;0,0;0,0;-2,5;0,0;0,0\r\n"),
+              std::string::npos)
+        << csv;
+  }
+}
+
+// A control character inside a text, DEL included, becomes a blank; one at
+// either end goes with the blanks there, so it can neither start a formula
+// nor break a row.
+TEST(ResultsCsvTest, ControlCharactersBecomeBlanks) {
+  CompetitionData data;
+  data.participantCount = 1;
+  data.participants[1].place = 1;
+  data.participants[1].name.Assign(
+      "\x7F"
+      "Anna\x7F"
+      "Bo\r\n"
+      "C\x1B");
+  data.participants[1].club.Assign("\t=1");
+  data.participants[1].model.Assign("\r-1\x7F");
+  const std::string csv = ResultsCsv(data, CsvStyle::kRfc4180);
+  EXPECT_NE(csv.find("\r\n1,0,Anna Bo  C,'=1,'-1,0,"), std::string::npos) << csv;
+}
+
 TEST(ResultsCsvTest, NoParticipantGivesTheHeadRowOnly) {
   CompetitionData data;
   EXPECT_EQ(ResultsCsv(data, CsvStyle::kRfc4180),

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "export/export_fixture.h"
+#include "export/export_text.h"
+#include "reports/results_list.h"
 #include "reports/score_field.h"
+#include "support/fake_platform.h"
 
 namespace q7r {
 namespace {
@@ -288,7 +291,77 @@ TEST(ResultsHtmlEmptyTest, NoParticipant) {
   EXPECT_EQ(page->All("section").size(), 1U);
   EXPECT_EQ(page->All("h1")[0]->AllText(), "Ergebnis");
   EXPECT_EQ(page->All("caption")[0]->AllText(), "Ergebnisliste");
-  EXPECT_EQ(page->All("tbody")[0]->All("tr").size(), 1U);
+  const std::vector<const Element*> rows = page->All("tbody")[0]->All("tr");
+  ASSERT_EQ(rows.size(), 1U);
+  // The one row spans exactly the table's columns.
+  const std::size_t columns = page->All("thead")[0]->All("th").size();
+  EXPECT_EQ(columns, 8U);
+  ASSERT_EQ(rows[0]->children.size(), 1U);
+  EXPECT_EQ(rows[0]->children[0]->Attribute("colspan"), std::to_string(columns));
+  EXPECT_EQ(rows[0]->AllText(), "Kein Teilnehmer ausgewertet.");
+}
+
+// The caption names the judging in the words of the results list's mode
+// line, for every mode and round count, 0 included.
+TEST(ResultsHtmlModeTest, CaptionAsTheResultsListsModeLine) {
+  struct Mode {
+    bool judgeBuild, judgeFlight;
+  };
+  for (const Mode mode :
+       {Mode{true, true}, Mode{true, false}, Mode{false, true}, Mode{false, false}}) {
+    for (const std::int16_t rounds :
+         {std::int16_t{0}, std::int16_t{1}, std::int16_t{2}, std::int16_t{3}}) {
+      SCOPED_TRACE(::testing::Message() << mode.judgeBuild << mode.judgeFlight << rounds);
+      CompetitionData data;
+      data.settings = {mode.judgeBuild, mode.judgeFlight, rounds};
+      FakePlatform platform;
+      IoStatus status;
+      OutputTextFile file(platform, status);
+      WriteResultsList(file, data, 0);
+      // The list's seventh line, without its blank in front and its " !".
+      const std::string list = platform.files.at("Ergebnis.txt");
+      std::size_t at = 0;
+      for (int line = 1; line < 7; ++line) at = list.find("\r\n", at) + 2;
+      std::string modeLine = ExportText(list.substr(at, list.find("\r\n", at) - at));
+      if (modeLine.size() >= 2 && modeLine.compare(modeLine.size() - 2, 2, " !") == 0) {
+        modeLine.erase(modeLine.size() - 2);
+      }
+      EXPECT_EQ(mode.judgeBuild || mode.judgeFlight, !modeLine.empty());
+      MarksTable marks;
+      const std::unique_ptr<Element> page = TagParser(ResultsHtml(data, marks)).Parse();
+      EXPECT_EQ(page->All("caption")[0]->AllText(),
+                modeLine.empty() ? "Ergebnisliste" : "Ergebnisliste: " + modeLine);
+    }
+  }
+}
+
+// A control character inside a text, DEL included, is shown as a blank, as
+// q7r's lists leave such a character out of sight; one at either end goes
+// with the blanks there.
+TEST(ResultsHtmlTextTest, ControlCharactersBecomeBlanks) {
+  CompetitionData data;
+  data.participantCount = 1;
+  data.participants[1].place = 1;
+  data.participants[1].name.Assign(
+      "\x7F"
+      "Anna\x7F"
+      "Bo\x01"
+      "C\x1B");
+  data.participants[1].club.Assign(
+      "A\tB\x1F"
+      "C");
+  MarksTable marks;
+  const std::string html = ResultsHtml(data, marks);
+  const std::unique_ptr<Element> page = TagParser(html).Parse();
+  const std::vector<std::string> cells = CellTexts(*page->All("tbody")[0]->All("tr")[0]);
+  ASSERT_EQ(cells.size(), 8U);
+  EXPECT_EQ(cells[2], "Anna Bo C");
+  EXPECT_EQ(cells[3], "A B C");
+  EXPECT_EQ(page->All("h2")[0]->AllText(), "Anna Bo C");
+  for (const char ch : html) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(byte >= 0x20 ? byte != 0x7F : ch == '\n') << static_cast<int>(byte);
+  }
 }
 
 }  // namespace
