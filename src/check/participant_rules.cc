@@ -77,7 +77,10 @@ bool ParticipantRules::HeaderSlid(HeaderField field, std::uint64_t colon) {
   for (std::uint64_t at = from; at < lineStart; at = NextLine(bytes, at)) {
     dashes = dashes || bytes[at] == '-';
   }
-  if ((!owner || *owner == field) && !dashes) return false;
+  // The field's own word before the colon is always right, whatever stands
+  // above it; another field's word, or a line behind a line of dashes, is
+  // not.
+  if (owner ? *owner == field : !dashes) return false;
   const std::string name(FieldName(field));
   std::string taken = owner ? "den Doppelpunkt von " + std::string(FieldName(*owner))
                             : "den Doppelpunkt hinter der Trennlinie";

@@ -656,6 +656,9 @@ TEST(CheckerTest, TheCauseNotItsConsequence) {
            {"TEILN_02.dat:8:1: Fehler: das Feld Geräusch fehlt: q7r nimmt den Doppelpunkt hinter "
             "der Trennlinie in Zeile 8 als den von Geräusch, und alle folgenden Felder "
             "verrutschen; weitere Meldungen zu dieser Datei entfallen"}},
+          {"a line of dashes above the name stays legal",
+           Insert("TEILN_01.dat", 1, "----------"),
+           {}},
           {"the name line deleted",
            Line("TEILN_02.dat", 1, ""),
            {"TEILN_02.dat:1:1: Fehler: das Feld Name fehlt: q7r nimmt den Doppelpunkt von Verein "
