@@ -107,6 +107,31 @@ std::optional<int> TrailingNumber(std::string_view label) {
   return value;
 }
 
+// The offset of the line after the one at offset (the end when none).
+std::uint64_t NextLine(std::string_view bytes, std::uint64_t offset) {
+  std::size_t at = bytes.find_first_of("\r\n", offset);
+  if (at == std::string_view::npos) return bytes.size();
+  if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+  return at + 1;
+}
+
+// A text of one or more lines as a scorer reads it: each line in quotes,
+// an empty one named as such.
+std::string LinesInWords(std::string_view text) {
+  std::string words;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line = text.substr(start, end - start);
+    if (!words.empty()) words += ", dann ";
+    words += line.empty() ? std::string("eine leere Zeile") : Quoted(line);
+    if (end == std::string_view::npos) break;
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    if (start >= text.size()) break;
+  }
+  return words;
+}
+
 bool FileRules::AtEndMark(std::uint64_t offset) const {
   return offset < source_.bytes().size() && source_.bytes()[offset] == kEndMark;
 }

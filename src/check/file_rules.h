@@ -40,6 +40,13 @@ std::string RowName(ItemTable table, int item, std::string_view label);
 // The number at the end of a label ("Flugfigur 12" gives 12), if any.
 std::optional<int> TrailingNumber(std::string_view label);
 
+// The offset of the line after the one at offset (the end when none).
+std::uint64_t NextLine(std::string_view bytes, std::uint64_t offset);
+
+// A text of one or more lines as a scorer reads it: each line in quotes,
+// an empty one named as such ("eine leere Zeile, dann "Baupunkt 3"").
+std::string LinesInWords(std::string_view text);
+
 // The common part of the rules of one file: its bytes, where the findings
 // go, and the stop after a fault that makes the rest of the file meaningless.
 class FileRules : public ReaderObserver {

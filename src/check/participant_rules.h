@@ -1,6 +1,7 @@
 // The checker's rules for one participant file TEILN_nn.dat: the header
-// fields, the two lines of dashes, and the rows of the build and flight
-// tables with the judges' marks.
+// fields (header_rules.cc), the two lines of dashes and the rows of the
+// build and flight tables (participant_rules.cc), and the judges' marks
+// (mark_rules.cc).
 #ifndef Q7R_CHECK_PARTICIPANT_RULES_H_
 #define Q7R_CHECK_PARTICIPANT_RULES_H_
 

@@ -378,6 +378,15 @@ TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
             "(Flugbewertung, Zeile 13, Bemerkung) ist keine Zahl: \"Punktrichter\"; es fehlt wohl "
             "Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die Wertungen verrutschen; q7r meldet "
             "\"Dateien fehlerhaft\""}},
+          {"a flight row deleted before a remark with no text",
+           [](Files& files) {
+             Line("TEILN_02.dat", 27, "")(files);
+             files["TEILN_02.dat"] += "Bemerkung:\r\n";
+           },
+           {"TEILN_02.dat:34:1: Fehler: Wertung von Punktrichter 1 im 1. Durchgang (Flugbewertung, "
+            "Zeile 13, Bemerkung) fehlt: die Datei endet hier, q7r liest 0, ebenso jede weitere "
+            "Wertung dahinter; es fehlt wohl Zeile 7 (\"Flugfigur 7\" wie in TEILN_01.dat), die "
+            "Wertungen verrutschen"}},
           {"the same odd rows in every file",
            [](Files& files) {
              for (const char* name : {"TEILN_01.dat", "TEILN_02.dat", "TEILN_03.dat"})
@@ -386,18 +395,24 @@ TEST(CheckerRowsTest, RowsThatDifferFromTheOtherFiles) {
            {}},
       });
   // Two files that differ: neither can be told to be the odd one.
-  ExpectExactly(SmallCompetition(),
-                {{"two files, two labels", Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"), {}},
-                 {"a flight row deleted, named from the numbers",
-                  [](Files& files) {
-                    Line("TEILN_01.dat", 27, "")(files);
-                    files.erase("TEILN_02.dat");
-                  },
-                  {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
-                   "von 13; es fehlt wohl die Zeile zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; "
-                   "q7r wartet hier auf einen Tastendruck und wertet danach die fehlenden "
-                   "Flugfiguren mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, "
-                   "und q7r meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
+  ExpectExactly(
+      SmallCompetition(),
+      {{"two files, one with a row twice",
+        Insert("TEILN_01.dat", 11, "Baupunkt 3: 7 7 7"),
+        {"TEILN_01.dat:12:1: Fehler: Baubewertung, Zeile 4: \"Baupunkt 3\" steht schon in Zeile 3, "
+         "in TEILN_02.dat steht hier \"Baupunkt 4\": die Wertungen ab hier bekommen die "
+         "Koeffizienten der Zeile danach, und q7r liest \"Baupunkt 8\" (Zeile 8) nicht"}},
+       {"two files, two labels", Line("TEILN_02.dat", 13, "Rumpf: 7 7 7"), {}},
+       {"a flight row deleted, named from the numbers",
+        [](Files& files) {
+          Line("TEILN_01.dat", 27, "")(files);
+          files.erase("TEILN_02.dat");
+        },
+        {"TEILN_01.dat:33:1: Fehler: die Datei endet in der Flugbewertung vor Zeile 13 "
+         "von 13; es fehlt wohl die Zeile zwischen \"Flugfigur 6\" und \"Flugfigur 8\"; "
+         "q7r wartet hier auf einen Tastendruck und wertet danach die fehlenden "
+         "Flugfiguren mit 0, ohne Meldung; der Tastendruck gilt für den Rest des Laufs, "
+         "und q7r meldet meist schon die nächste Datei als \"Dateien fehlerhaft\""}}});
 }
 
 TEST(CheckerRowsTest, AMarkReadFromALaterLine) {
@@ -641,6 +656,9 @@ TEST(CheckerTest, TheCauseNotItsConsequence) {
            {"TEILN_02.dat:8:1: Fehler: das Feld Geräusch fehlt: q7r nimmt den Doppelpunkt hinter "
             "der Trennlinie in Zeile 8 als den von Geräusch, und alle folgenden Felder "
             "verrutschen; weitere Meldungen zu dieser Datei entfallen"}},
+          {"a line of dashes above the name stays legal",
+           Insert("TEILN_01.dat", 1, "----------"),
+           {}},
           {"the name line deleted",
            Line("TEILN_02.dat", 1, ""),
            {"TEILN_02.dat:1:1: Fehler: das Feld Name fehlt: q7r nimmt den Doppelpunkt von Verein "
