@@ -74,9 +74,7 @@ TEST(EncodingRulesTest, Findings) {
         kFixes}},
       {"Windows-1252 beside code page 437 umlauts",
        "TEILN_01.dat",
-       Participant({"Name: Pilot Eins",
-                    "Verein: \xDC"
-                    "bersee"}),
+       Participant({"Name: Pilot Eins", std::string("Verein: \xDC") + "bersee"}),
        {"TEILN_01.dat:2:8: Warnung: Verein enthält Zeichen in Windows-1252 (ANSI) (\" "
         "\xE2\x96\x84"
         "bersee\"): \"\xE2\x96\x84\" steht dort für \"\xC3\x9C\"; die Berichte "
@@ -88,10 +86,8 @@ TEST(EncodingRulesTest, Findings) {
                     "Modell: Hochdecker A", "Kanal: 35", "Ger\xE4usch: 82",
                     "1. Baubewertung          Punktrichter 1    2    3",
                     "-------------------------------------------------",
-                    "Baupunkt R\xFC"
-                    "cken:                      7    7.5  8",
-                    "Baupunkt Fl\xFC"
-                    "gel:                      7    7.5  8"}),
+                    std::string("Baupunkt R\xFC") + "cken:                      7    7.5  8",
+                    std::string("Baupunkt Fl\xFC") + "gel:                      7    7.5  8"}),
        {"TEILN_01.dat:9:1: Warnung: die Bezeichnung enthält Zeichen in Windows-1252 (ANSI) "
         "(\"Baupunkt R\xE2\x81\xBF"
         "cken\"): \"\xE2\x81\xBF\" steht dort für \"\xC3\xBC\"; die "
