@@ -205,6 +205,8 @@ bool LooksLikeWindows1252Letter(std::string_view text, std::size_t at) {
     return IsAsciiLetter(byte) || IsWindows1252Letter(byte);
   };
   const unsigned char byte = ByteAt(text, at);
+  // A run of one sign (──── or ▄▄▄▄) is drawing, no word has such letters.
+  if (before == byte || after == byte) return false;
   if (letter(before) && letter(after)) return IsAsciiLetter(before) || IsAsciiLetter(after);
   // A word that begins with Ä, Ö or Ü.
   if (!letter(before) && IsUpperUmlaut(byte) && IsAsciiSmallLetter(after)) return true;

@@ -74,14 +74,25 @@ TEST(EncodingRulesTest, Findings) {
         kFixes}},
       {"Windows-1252 beside code page 437 umlauts",
        "TEILN_01.dat",
-       Participant({"Name: Pilot Eins",
-                    "Verein: \xDC"
-                    "bersee"}),
+       Participant({"Name: Pilot Eins", std::string("Verein: \xDC") + "bersee"}),
        {"TEILN_01.dat:2:8: Warnung: Verein enthält Zeichen in Windows-1252 (ANSI) (\" "
         "\xE2\x96\x84"
         "bersee\"): \"\xE2\x96\x84\" steht dort für \"\xC3\x9C\"; die Berichte "
         "zeigen sie falsch (die Datei hat auch Umlaute in Codepage 437: q7r-check --fix wandelt "
         "diese Zeichen nicht um, bitte von Hand korrigieren)"}},
+      {"Windows-1252 in labels: once per table",
+       "TEILN_01.dat",
+       Participant({"Name: Pilot Eins", "Verein: MFV Musterstadt", "Start-Nr: 1",
+                    "Modell: Hochdecker A", "Kanal: 35", "Ger\xE4usch: 82",
+                    "1. Baubewertung          Punktrichter 1    2    3",
+                    "-------------------------------------------------",
+                    std::string("Baupunkt R\xFC") + "cken:                      7    7.5  8",
+                    std::string("Baupunkt Fl\xFC") + "gel:                      7    7.5  8"}),
+       {"TEILN_01.dat:9:1: Warnung: die Bezeichnung enthält Zeichen in Windows-1252 (ANSI) "
+        "(\"Baupunkt R\xE2\x81\xBF"
+        "cken\"): \"\xE2\x81\xBF\" steht dort für \"\xC3\xBC\"; die "
+        "Berichte zeigen sie falsch" +
+        kFixes}},
       {"a no-break space in a mark",
        "TEILN_01.dat",
        Participant({"Name: Pilot Eins", "Verein: MFV Musterstadt", "Start-Nr: 1",

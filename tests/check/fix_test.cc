@@ -117,6 +117,7 @@ TEST(LegacyTextTest, TheEncodingFoundInAFile) {
       // Signs of code page 437 where they make sense there
       {"Summe \xE4 = 5, 3 \xF6 4, \xC4\xC4\xC4\xC4\r\n", TextEncoding::kCp437},
       {"x\xFC 2\r\n", TextEncoding::kCp437},
+      {"Titel\xC4\xC4\xC4\xC4 Ort\xDC\xDC\r\n", TextEncoding::kCp437},  // lines drawn
       // Umlauts of both kinds: the code page 437 ones count
       {"M\x81ller, M\xFCller\r\n", TextEncoding::kCp437},
   };
