@@ -186,9 +186,12 @@ class Checker {
     Keyboard keyboard(nobody_, console_);
     auto data = std::make_unique<CompetitionData>();
     file_.OpenForReading(source.name());
-    if (const std::uint16_t code = status_.TakeFailure(); code != 0) {
+    // The status keeps only 16 bits of a failure code; the reason comes
+    // from the whole code the file kept.
+    if (status_.TakeFailure() != 0) {
       report_.findings.push_back(source.Whole(
-          Severity::kError, "kann nicht gelesen werden: " + reading_.DescribeFailure(code)));
+          Severity::kError,
+          "kann nicht gelesen werden: " + reading_.DescribeFailure(file_.OpenFailure())));
       return;
     }
     summary.readWithoutFault = ReadParticipantFile(

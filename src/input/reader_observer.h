@@ -86,12 +86,13 @@ class ReaderObserver {
 };
 
 // Opens a reader's own file (koeff.dat, q7r_info.txt). False when it cannot
-// be opened: the failure is taken and the observer, if one is attached, told.
+// be opened: the failure is taken and the observer, if one is attached, told
+// the platform's whole code (the status keeps only 16 bits of it).
 inline bool OpenOwnFile(InputTextFile& file, IoStatus& status, std::string_view name,
                         ReaderObserver* observer) {
   file.OpenForReading(name);
   const std::uint16_t code = status.TakeFailure();
-  if (code != 0 && observer != nullptr) observer->OpenFailed(code);
+  if (code != 0 && observer != nullptr) observer->OpenFailed(file.OpenFailure());
   return code == 0;
 }
 
