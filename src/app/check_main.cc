@@ -26,8 +26,9 @@ constexpr std::string_view kUsage[] = {
     "Aufruf: q7r-check [--fix] [ORDNER]",
     "  prüft koeff.dat, TEILN_nn.dat und q7r_info.txt im ORDNER (Vorgabe: der",
     "  aktuelle Ordner) so, wie q7r sie liest, und ändert nichts.",
-    "  --fix  wandelt Dateien in UTF-8 oder mit LF-Zeilenenden in Codepage 437",
-    "         mit CR LF um; das Original bleibt als NAME.bak.",
+    "  --fix  wandelt Dateien in UTF-8, UTF-16 oder Windows-1252 (ANSI) und",
+    "         Dateien mit LF-Zeilenenden in Codepage 437 mit CR LF um; das",
+    "         Original bleibt als NAME.bak.",
     "Ende: 2 bei Fehlern (auch bei falschem Aufruf und --help), 1 bei nur Warnungen,",
     "      0 wenn nichts gefunden wurde.",
 };
