@@ -21,7 +21,8 @@
 namespace q7r {
 
 enum class WalkEnd {
-  kMissingFile,  // the next participant file does not exist (or cannot be opened)
+  kMissingFile,  // the next participant file does not exist, or exists but cannot
+                 // be opened (Evaluation::stopFailure then holds the reason)
   kFaultyFile,   // a participant file was faulty: the run would be incomplete
   kFileLimit,    // all 99 participant files were read
 };
