@@ -212,7 +212,15 @@ TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
   constexpr unsigned kNobody = 65534;
   const bool root = geteuid() == 0;
   if (root && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "root lists every folder";
+  const std::string id = std::to_string(kNobody);
+  const std::vector<std::string> asNobody = {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                             Q7R_BINARY};
   ScratchFolder folder;
+  // The user nobody must be able to start the program at all (the usage
+  // text: exit status 2).
+  if (root && q7r::testing::RunProgramFile(kSetpriv, folder.path(), asNobody).exitStatus != 2) {
+    GTEST_SKIP() << "the user nobody cannot start the program here";
+  }
   folder.Write("koeff.dat", kCoefficients);
   folder.Write("TEILN_01.dat", Participant("Eins"));
   fs::create_symlink("koeff.dat", folder.path() + "/Ergebnis.txt");
@@ -225,12 +233,10 @@ TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
     ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
   }
   ASSERT_EQ(chmod(folder.path().c_str(), 0311), 0);
-  const std::string id = std::to_string(kNobody);
-  const ProcessResult outcome =
-      root ? q7r::testing::RunProgramFile(
-                 kSetpriv, folder.path(),
-                 {"--reuid=" + id, "--regid=" + id, "--clear-groups", Q7R_BINARY, "g", "1"})
-           : RunProgram(folder.path(), {"g", "1"});
+  std::vector<std::string> run = asNobody;
+  run.insert(run.end(), {"g", "1"});
+  const ProcessResult outcome = root ? q7r::testing::RunProgramFile(kSetpriv, folder.path(), run)
+                                     : RunProgram(folder.path(), {"g", "1"});
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   EXPECT_EQ(outcome.exitStatus, 1) << outcome.errors;
   EXPECT_EQ(outcome.errors,
