@@ -52,7 +52,8 @@ bool ReadCoefficients(const EvaluationTools& tools, CompetitionData& data);
 int CoefficientFailure(Files& files, const InputTextFile& input);
 
 enum class WalkEnd {
-  kMissingFile,  // the next participant file does not exist (or cannot be opened)
+  kMissingFile,  // the next participant file does not exist, or exists but cannot
+                 // be opened (failure() then holds the reason)
   kFaultyFile,   // a participant file was faulty: the run would be incomplete
   kFileLimit,    // all 99 participant files were read
 };

@@ -106,7 +106,7 @@ class ParticipantReader {
   // once pressed every later search stops after one line.
   bool FindSeparator(ItemTable table) {
     const std::uint64_t searchStart = file_.Offset();
-    std::uint64_t lineStart = searchStart;
+    std::uint64_t lineStart = 0;  // set by every pass of the loop
     SearchEnd end = SearchEnd::kFound;
     char ch = kEndMark;
     for (;;) {

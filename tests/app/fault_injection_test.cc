@@ -1,11 +1,13 @@
 // Every I/O call of a small competition's run, made to fail in turn: each
 // run must leave the input files as they were and end the way the failing
 // step calls for, with exit status 1 exactly when the run is incomplete and
-// a reason on the error stream then (and only then). The expected end is worked out from
-// the step alone (which file, which operation, at which byte of the file),
-// usually as the outcome of a run without failures on a folder changed to
-// match: a participant file that cannot be opened is a missing file, a
-// faulty one is reported like any faulty file, and so on.
+// a reason on the error stream then (and only then). The expected end is
+// worked out from the step alone (which file, which operation), usually as
+// the outcome of a run without failures on a folder changed to match: a
+// participant file that cannot be opened ends the walk as a missing file
+// does (but the run is incomplete), one that cannot be read is reported
+// like a faulty file, a failing close of an input changes nothing, and so
+// on.
 //
 // The fake platform hands out files in blocks of 7 bytes, and a failed read
 // delivers nothing; the bytes it would have delivered would come with the

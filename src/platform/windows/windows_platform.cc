@@ -381,8 +381,10 @@ void WindowsPlatform::WriteErrorLine(std::string_view line) {
 
 void WindowsPlatform::WaitForKey(std::string_view hint) {
   // Where standard input is no console no key can come: the wait ends at
-  // once, as if a key had been pressed then.
-  if (!input_.console) return;
+  // once, as if a key had been pressed then. The same where standard output
+  // goes elsewhere (a pipe to a pager, a file), as on every system: a wait
+  // takes the keyboard only when the person at it also sees the console.
+  if (!input_.console || !output_.console) return;
   // Only a key pressed during the wait ends it: what was typed before is
   // discarded. The console's mode stays as it is, since its input events
   // come one by one whatever the mode; Ctrl-C ends the program as always.

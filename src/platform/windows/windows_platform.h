@@ -37,7 +37,7 @@ class WindowsPlatform : public Platform {
   // Standard error; where it is the console too, as the console.
   void WriteErrorLine(std::string_view line) override;
   // Waits on the console's input events. Returns at once where standard
-  // input is no console.
+  // input or standard output is no console.
   void WaitForKey(std::string_view hint) override;
   int FlushFile(FileHandle handle) override;
   int FlushFolder() override;

@@ -420,6 +420,14 @@ bool ExitedWith(const ChildRun& run, int code) {
   return WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == code;
 }
 
+// Waits until the wait has set single-key mode again (after a stop) and
+// sleeps for the key: a key typed earlier, while the terminal's input is
+// being discarded, would be lost.
+void AwaitResumedWait(ChildRun& run) {
+  ASSERT_TRUE(run.WaitFor([&] { return SingleKeyMode(run.Settings()); }, milliseconds(10000)));
+  ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
+}
+
 // Starts the run on the truncated file and waits until it waits for a key:
 // the hint is written once the terminal is in single-key mode, so a sleep
 // after it is the wait itself.
@@ -519,7 +527,8 @@ TEST(KeyboardPtyTest, NothingChangesTheTerminalBeforeAWait) {
   EXPECT_EQ(run.screen(), "");
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
   run.ReleaseOutput();
-  ASSERT_TRUE(run.WaitFor([&] { return SingleKeyMode(run.Settings()); }, milliseconds(10000)));
+  ASSERT_TRUE(run.WaitForScreen(WithCrLf(kWaitHint), milliseconds(10000))) << run.screen();
+  AwaitResumedWait(run);
   run.Type('k');
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();
   EXPECT_TRUE(ExitedWith(run, 1));
@@ -536,7 +545,8 @@ TEST(KeyboardPtyTest, InputTypedBeforeTheWaitIsDiscarded) {
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
   run.ReleaseOutput();
-  ASSERT_TRUE(run.WaitForScreen("TEILN_01.dat", milliseconds(10000))) << run.screen();
+  ASSERT_TRUE(run.WaitForScreen(WithCrLf(kWaitHint), milliseconds(10000))) << run.screen();
+  ASSERT_TRUE(run.WaitUntilSleeping(milliseconds(10000)));
   // The keys typed before do not end the wait.
   EXPECT_FALSE(run.WaitForExit(milliseconds(300)));
   run.Type('k');
@@ -581,7 +591,7 @@ TEST(KeyboardPtyTest, CtrlZRestoresTheTerminalAndFgResumesTheWait) {
   EXPECT_TRUE(SameSettings(run.Settings(), run.before()));
   run.Continue(true);
   // In the foreground again, the wait goes on in single-key mode.
-  ASSERT_TRUE(run.WaitFor([&] { return SingleKeyMode(run.Settings()); }, milliseconds(10000)));
+  AwaitResumedWait(run);
   EXPECT_FALSE(run.WaitForExit(milliseconds(300)));
   run.Type('k');
   ASSERT_TRUE(run.WaitForExit(milliseconds(10000))) << run.screen();

@@ -206,19 +206,44 @@ TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
 }
 
 TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
-  // The folder of mode 0311 itself; root may list it anyway, so the case
-  // shows something only for another user.
-  if (geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+  // The folder of mode 0311 itself. Root may list any folder, so as root
+  // the run is started as the user nobody through setpriv, where it exists.
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  constexpr unsigned kNobody = 65534;
+  const bool root = geteuid() == 0;
+  if (root && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "root lists every folder";
+  const std::string id = std::to_string(kNobody);
+  const std::vector<std::string> asNobody = {"--reuid=" + id, "--regid=" + id, "--clear-groups",
+                                             Q7R_BINARY};
   ScratchFolder folder;
+  // The user nobody must be able to start the program at all (the usage
+  // text: exit status 2).
+  if (root && q7r::testing::RunProgramFile(kSetpriv, folder.path(), asNobody).exitStatus != 2) {
+    GTEST_SKIP() << "the user nobody cannot start the program here";
+  }
   folder.Write("koeff.dat", kCoefficients);
   folder.Write("TEILN_01.dat", Participant("Eins"));
   fs::create_symlink("koeff.dat", folder.path() + "/Ergebnis.txt");
   fs::create_symlink("fehlt.txt", folder.path() + "/TN_Liste.txt");
   const std::string coefficients = folder.Read("koeff.dat");
+  if (root) {
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chown(folder.path().c_str(), kNobody, kNobody), 0);
+  }
   ASSERT_EQ(chmod(folder.path().c_str(), 0311), 0);
-  const ProcessResult outcome = RunProgram(folder.path(), {"g", "1"});
+  std::vector<std::string> run = asNobody;
+  run.insert(run.end(), {"g", "1"});
+  const ProcessResult outcome = root ? q7r::testing::RunProgramFile(kSetpriv, folder.path(), run)
+                                     : RunProgram(folder.path(), {"g", "1"});
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-  EXPECT_EQ(outcome.exitStatus, 1);
+  EXPECT_EQ(outcome.exitStatus, 1) << outcome.errors;
+  EXPECT_EQ(outcome.errors,
+            "q7r: Ergebnis.txt konnte nicht angelegt werden: der Name f\xC3\xBChrt auf eine "
+            "Eingabedatei, die unver\xC3\xA4ndert bleibt\n"
+            "q7r: TN_Liste.txt konnte nicht angelegt werden: ein symbolischer Verweis auf eine "
+            "Datei, die es nicht gibt\n");
   EXPECT_EQ(folder.Read("koeff.dat"), coefficients);
   EXPECT_FALSE(fs::exists(folder.path() + "/fehlt.txt"));
 }

@@ -189,8 +189,9 @@ TEST(WindowsPlatformTest, InputNamesAreFoundWithoutRegardToLetterCase) {
 }
 
 TEST(WindowsPlatformTest, DirectoryIsNoFile) {
-  // Under a participant file's name the directory counts as a missing file
-  // and ends the walk.
+  // Under a participant file's name the directory cannot be read: the walk
+  // ends there as at a missing file, but the run is incomplete and the
+  // error stream names the file.
   {
     ScratchFolder folder;
     folder.Write("koeff.dat", Example("koeff.dat"));
@@ -198,8 +199,10 @@ TEST(WindowsPlatformTest, DirectoryIsNoFile) {
     fs::create_directory(fs::u8path(folder.path() + "/teiln_02.dat"));
     folder.Write("TEILN_03.dat", Example("TEILN_03.dat"));
     const auto run = RunProgram(folder.path(), {"g", "3"});
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.output, RedirectedConsole(ExampleConsole(1)));
+    EXPECT_EQ(run.errors.rfind("q7r: TEILN_02.dat konnte nicht gelesen werden: ", 0), 0U)
+        << run.errors;
   }
   // Under the results list's name it cannot be created: the failure stays
   // pending, so neither confirmation is shown, and the directory stays.
