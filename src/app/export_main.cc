@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/companion.h"
-#include "app/standard_output.h"
 #include "evaluation/evaluation.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
@@ -164,7 +163,9 @@ int Export(Platform& system, const Request& request) {
 
   std::optional<std::string> failure;
   if (toStandardOutput) {
-    failure = WriteStandardOutput(system, bytes);
+    if (const int code = system.WriteStandardOutput(bytes); code != 0) {
+      failure = system.DescribeFailure(code);
+    }
   } else {
     failure = WriteFile(system, Utf8Of(target), bytes);
   }
@@ -174,11 +175,20 @@ int Export(Platform& system, const Request& request) {
   }
   if (!toStandardOutput) system.WriteConsoleText(shownName + "\n");
 
+  // As in a run: a faulty file, or one that exists but cannot be read,
+  // leaves the export incomplete.
+  const std::string stopFile(evaluation->stopFileName.view());
+  const std::string before = "exportiert sind die " +
+                             std::to_string(evaluation->data.participantCount) +
+                             " Teilnehmer davor";
+  if (evaluation->stopFailure != 0) {
+    Complain(system, stopFile + " konnte nicht gelesen werden: " +
+                         system.DescribeFailure(evaluation->stopFailure) + "; " + before);
+    return kExitFailed;
+  }
   if (evaluation->end == WalkEnd::kFaultyFile) {
-    Complain(system, std::string(evaluation->stopFileName.view()) +
-                         " ist fehlerhaft; exportiert sind die " +
-                         std::to_string(evaluation->data.participantCount) +
-                         " Teilnehmer davor (q7r-check zeigt, was an der Datei falsch ist)");
+    Complain(system, stopFile + " ist fehlerhaft; " + before +
+                         " (q7r-check zeigt, was an der Datei falsch ist)");
     return kExitFailed;
   }
   return kExitComplete;

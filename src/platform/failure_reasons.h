@@ -20,6 +20,8 @@ inline constexpr std::string_view kIsADirectory = "ist ein Verzeichnis";
 inline constexpr std::string_view kPathNotFound = "Pfad nicht gefunden";
 inline constexpr std::string_view kNameTooLong = "Name zu lang";
 inline constexpr std::string_view kTooManyOpenFiles = "zu viele offene Dateien";
+inline constexpr std::string_view kOutputClosed =
+    "die Ausgabe ist geschlossen (kein Programm liest sie mehr)";
 
 }  // namespace q7r::reasons
 

@@ -16,6 +16,10 @@ class Folder {
  public:
   virtual ~Folder() = default;
 
+  // Makes the folder at path (UTF-8) the working directory: 0, or the
+  // failure's code.
+  virtual int EnterFolder(std::string_view path) = 0;
+
   // The name under which OpenForReading finds an input file (the exact
   // name, else the one matching without regard to case), empty when none
   // is there.

@@ -17,6 +17,12 @@ class Terminal {
   // Writes one UTF-8 line (the line end is added) on the error stream, apart
   // from the console. Lost like console text when it cannot be written.
   virtual void WriteErrorLine(std::string_view line) = 0;
+  // Writes a program's product (an export asked for on standard output)
+  // byte for byte, no line end translated on any system, waiting for a
+  // stream that cannot take it at once. 0, or a failure code that the
+  // files' DescribeFailure names; a reader that has gone is such a failure
+  // and never ends the program.
+  virtual int WriteStandardOutput(std::string_view bytes) = 0;
 
   // Waits until a key is pressed on the keyboard and takes that key, without
   // showing it; the keyboard is left as it was found when the wait ends.
@@ -34,6 +40,7 @@ class UnattendedTerminal final : public Terminal {
  public:
   void WriteConsoleText(std::string_view /*text*/) override {}
   void WriteErrorLine(std::string_view /*line*/) override {}
+  int WriteStandardOutput(std::string_view /*bytes*/) override { return 0; }
   // The wait ends at once, as if a key had been pressed just then.
   void WaitForKey(std::string_view /*hint*/) override {}
 };

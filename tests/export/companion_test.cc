@@ -37,12 +37,5 @@ TEST(GuardedRunTest, EveryExceptionBecomesALineAndTheFailureStatus) {
   }
 }
 
-TEST(EnterFolderTest, AFolderThatCannotBeEnteredIsNamedInGerman) {
-  FakePlatform platform;
-  EXPECT_EQ(EnterFolder(platform, "nicht-da/auch-nicht"), "Pfad nicht gefunden");
-  EXPECT_EQ(EnterFolder(platform, std::string(Q7R_SOURCE_DIR) + "/examples/koeff.dat"),
-            "Pfad nicht gefunden");
-}
-
 }  // namespace
 }  // namespace q7r

@@ -374,7 +374,7 @@ def check_standard_output():
                                 timeout=60)
         os.close(writer)
         check(result.returncode == 1 and result.stderr ==
-              'q7r-export: Standardausgabe nicht geschrieben: die Standardausgabe ist geschlossen '
+              'q7r-export: Standardausgabe nicht geschrieben: die Ausgabe ist geschlossen '
               '(kein Programm liest sie mehr)\n'.encode(), 'closed standard output: %r' % result)
         # A full disk is named in German, as the platform names it.
         if os.path.exists('/dev/full'):

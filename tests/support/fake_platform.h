@@ -69,6 +69,21 @@ class FakePlatform : public Platform {
   int RenameFile(std::string_view from, std::string_view to) override;
   int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override { console.append(text); }
+  // What a program wrote on standard output as its product; a failure code
+  // to give instead.
+  std::string standardOutput;
+  int standardOutputFailure = 0;
+  int WriteStandardOutput(std::string_view bytes) override {
+    if (standardOutputFailure != 0) return standardOutputFailure;
+    standardOutput.append(bytes);
+    return 0;
+  }
+  // Every folder entered, in order.
+  std::vector<std::string> enteredFolders;
+  int EnterFolder(std::string_view path) override {
+    enteredFolders.emplace_back(path);
+    return 0;
+  }
   void WriteErrorLine(std::string_view line) override {
     errors.append(line);
     errors += '\n';

@@ -67,25 +67,27 @@ int OpenExisting(const std::string& name, FileHandle* handle) {
 // Writes all of the text to a standard stream. A stream that cannot take
 // it at once (a non-blocking pipe that is full) is waited for; one that
 // cannot take it at all (a closed pipe, a full disk) loses the rest.
-// Returns how many bytes went out.
-std::size_t WriteAll(int stream, std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t count = write(stream, text.data() + done, text.size() - done);
+// *done is how many bytes went out; returns 0, or the failure's code.
+int WriteAll(int stream, std::string_view text, std::size_t* done) {
+  *done = 0;
+  while (*done < text.size()) {
+    const ssize_t count = write(stream, text.data() + *done, text.size() - *done);
     if (count > 0) {
-      done += static_cast<std::size_t>(count);
+      *done += static_cast<std::size_t>(count);
       continue;
     }
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    if (count == 0) return EIO;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd drained{stream, POLLOUT, 0};
       const int ready = poll(&drained, 1, -1);
       if (ready < 0 && errno == EINTR) continue;
       if (ready > 0 && (drained.revents & POLLOUT) != 0) continue;
+      if (ready > 0) return EPIPE;  // the reader has gone (POLLERR, POLLHUP)
     }
-    break;
+    return LastError();
   }
-  return done;
+  return 0;
 }
 
 // Whether both streams lead to the same place: the same terminal, or the
@@ -497,8 +499,29 @@ std::string PosixPlatform::DescribeFailure(int code) {
       return "Datei wird gerade ausgef\xC3\xBChrt";
     case EIO:
       return "Ein-/Ausgabefehler des Ger\xC3\xA4ts";
+    case EPIPE:
+      return std::string(reasons::kOutputClosed);
+    case ENOMEM:
+      return "zu wenig Arbeitsspeicher";
+    case EBUSY:
+    case ETIMEDOUT:
+    case EAGAIN:
+      return "das Ger\xC3\xA4t ist besch\xC3\xA4"
+             "ftigt oder antwortet nicht";
+    case ENXIO:
+    case ENODEV:
+    case ESTALE:
+      return "das Ger\xC3\xA4t oder Netzlaufwerk ist nicht mehr erreichbar";
+    case EEXIST:
+      return "unter dem Namen steht schon etwas";
+    case EXDEV:
+      return "die Datei liegt auf einem anderen Datentr\xC3\xA4ger";
+    case ENOTEMPTY:
+      return "der Ordner ist nicht leer";
     default:
-      return "Systemfehler " + std::to_string(code) + " (" + std::strerror(code) + ")";
+      // A code without a reason of its own: its number, for a report of
+      // the fault; the system's own text would be English.
+      return "Systemfehler " + std::to_string(code);
   }
 }
 
@@ -523,13 +546,23 @@ int PosixPlatform::RenameFile(std::string_view from, std::string_view to) {
   return rename(std::string(from).c_str(), std::string(to).c_str()) == 0 ? 0 : LastError();
 }
 
+int PosixPlatform::EnterFolder(std::string_view path) {
+  return chdir(std::string(path).c_str()) == 0 ? 0 : LastError();
+}
+
 int PosixPlatform::RemoveFile(std::string_view name) {
   return unlink(std::string(name).c_str()) == 0 ? 0 : LastError();
 }
 
 void PosixPlatform::WriteConsoleText(std::string_view text) {
-  const std::size_t done = WriteAll(STDOUT_FILENO, text);
+  std::size_t done = 0;
+  WriteAll(STDOUT_FILENO, text, &done);
   if (done > 0) consoleMidLine_ = text[done - 1] != '\n';
+}
+
+int PosixPlatform::WriteStandardOutput(std::string_view bytes) {
+  std::size_t done = 0;
+  return WriteAll(STDOUT_FILENO, bytes, &done);
 }
 
 void PosixPlatform::WriteErrorLine(std::string_view line) {
@@ -540,7 +573,8 @@ void PosixPlatform::WriteErrorLine(std::string_view line) {
   if (consoleMidLine_ && SameDestination(STDOUT_FILENO, STDERR_FILENO)) text += '\n';
   text.append(line);
   text += '\n';
-  WriteAll(STDERR_FILENO, text);
+  std::size_t done = 0;
+  WriteAll(STDERR_FILENO, text, &done);
 }
 
 LocalTime PosixPlatform::Now() {

@@ -40,6 +40,8 @@ class PosixPlatform : public Platform {
   int RemoveFile(std::string_view name) override;
   void WriteConsoleText(std::string_view text) override;
   void WriteErrorLine(std::string_view line) override;
+  int WriteStandardOutput(std::string_view bytes) override;
+  int EnterFolder(std::string_view path) override;
   LocalTime Now() override;
   void WaitForKey(std::string_view hint) override;
   int FlushFile(FileHandle handle) override;

@@ -294,6 +294,10 @@ std::string WindowsPlatform::DescribeFailure(int code) {
       return std::string(reasons::kNameTooLong);
     case ERROR_TOO_MANY_OPEN_FILES:
       return std::string(reasons::kTooManyOpenFiles);
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_INVALID_HANDLE:
+      return std::string(reasons::kOutputClosed);
     default:
       break;
   }
@@ -313,6 +317,24 @@ std::string WindowsPlatform::DescribeFailure(int code) {
   }
   if (message != nullptr) LocalFree(message);
   return text;
+}
+
+int WindowsPlatform::EnterFolder(std::string_view path) {
+  return SetCurrentDirectoryW(Utf8ToWide(path).c_str()) ? 0 : LastError();
+}
+
+int WindowsPlatform::WriteStandardOutput(std::string_view bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 20U));
+    DWORD count = 0;
+    if (!WriteFile(output, bytes.data() + done, piece, &count, nullptr)) return LastError();
+    if (count == 0) return ERROR_WRITE_FAULT;
+    done += count;
+  }
+  return 0;
 }
 
 std::string WindowsPlatform::InputFileName(std::string_view name) {

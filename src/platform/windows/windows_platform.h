@@ -34,6 +34,10 @@ class WindowsPlatform : public Platform {
   int CreateNewForWriting(std::string_view name, FileHandle* handle) override;
   int RenameFile(std::string_view from, std::string_view to) override;
   int RemoveFile(std::string_view name) override;
+  int EnterFolder(std::string_view path) override;
+  // The handle itself, not the C library's stream, which would turn every
+  // LF into CR LF.
+  int WriteStandardOutput(std::string_view bytes) override;
   // Standard error; where it is the console too, as the console.
   void WriteErrorLine(std::string_view line) override;
   // Waits on the console's input events. Returns at once where standard

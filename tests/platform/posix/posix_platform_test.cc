@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -261,6 +262,36 @@ std::string Utf8(std::uint32_t code) {
     text += static_cast<char>(0x80 | (code & 0x3F));
   }
   return text;
+}
+
+// A folder that cannot be entered is named in German, whether nothing is
+// there or a file stands where the folder should be; a folder that is
+// there is entered.
+TEST(PosixPlatformTest, EnterFolderNamesWhyAFolderCannotBeEntered) {
+  const fs::path before = fs::current_path();
+  PosixPlatform platform;
+  ScratchFolder folder;
+  folder.Write("koeff.dat", "x");
+  for (const std::string& path :
+       {folder.path() + "/nicht-da/auch-nicht", folder.path() + "/koeff.dat"}) {
+    const int code = platform.EnterFolder(path);
+    EXPECT_NE(code, 0) << path;
+    EXPECT_EQ(platform.DescribeFailure(code), "Pfad nicht gefunden") << path;
+  }
+  EXPECT_EQ(fs::current_path(), before);
+  EXPECT_EQ(platform.EnterFolder(folder.path()), 0);
+  EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder.path()));
+  fs::current_path(before);
+}
+
+// A failure code without a German reason of its own is told by its number,
+// never in the system's English words.
+TEST(PosixPlatformTest, EveryReasonIsGerman) {
+  PosixPlatform platform;
+  EXPECT_EQ(platform.DescribeFailure(EPIPE),
+            "die Ausgabe ist geschlossen (kein Programm liest sie mehr)");
+  EXPECT_EQ(platform.DescribeFailure(ENOSPC), "kein Platz mehr auf dem Datentr\xC3\xA4ger");
+  EXPECT_EQ(platform.DescribeFailure(EPROTO), "Systemfehler " + std::to_string(EPROTO));
 }
 
 TEST(PosixPlatformTest, ConsoleShowsCodePage437AsUtf8) {
