@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/competition_data.h"
+#include "numeric/extended.h"
 #include "numeric/number_token.h"
 #include "textio/text_input.h"
 
@@ -51,7 +52,18 @@ void CoefficientRules::Number(const NumberRead& read) {
   }
   if (read.place.item == 1) groupStart_ = read.token.offset;
   if (!Explain(read, what, false, ", ebenso jede weitere Zahl dahinter", hint)) return;
-  CutAtEnd(read, what);
+  if (CutAtEnd(read, what)) return;
+  const std::string_view token = read.token.text;
+  if (!token.empty() && token.back() == '.') {
+    Add(read.token.offset, Severity::kWarning,
+        what + " " + Quoted(token) + " endet mit einem Punkt: q7r liest " +
+            std::string(token.substr(0, token.size() - 1)) + "; fehlt die Ziffer dahinter?");
+  }
+  if (read.place.kind == ValuePlace::Kind::kBuildFactor ||
+      read.place.kind == ValuePlace::Kind::kFlightFactor) {
+    FactorEnd(read, what);
+    return;
+  }
   if (read.place.kind == ValuePlace::Kind::kBuildCoefficient && read.place.item == kBuildItems) {
     GroupEnd(read, "Baukoeffizienten", kBuildItems);
   } else if (read.place.kind == ValuePlace::Kind::kFlightCoefficient &&
@@ -84,6 +96,32 @@ int LeadingNumbers(std::string_view line) {
 }
 
 }  // namespace
+
+void CoefficientRules::FactorEnd(const NumberRead& read, const std::string& what) {
+  const std::string_view bytes = source_.bytes();
+  const std::uint64_t after = read.token.offset + read.token.text.size();
+  if (after > bytes.size()) return;
+  std::string_view rest = bytes.substr(after);
+  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  const std::vector<std::string_view> words = Words(rest);
+  // A comment behind the factor is the file's own custom; a number there
+  // is a factor written apart ("0. 5") or a second one.
+  if (!words.empty() && ParseRealToken(words[0])) {
+    const std::uint64_t offset = static_cast<std::uint64_t>(words[0].data() - bytes.data());
+    Add(offset, Severity::kWarning,
+        "hinter dem " + what + " " + Quoted(read.token.text) + " steht noch " + Quoted(words[0]) +
+            ": q7r liest nur " + Quoted(read.token.text) + " und übergeht den Rest der Zeile");
+  }
+  if (read.score.Load() == Extended(0)) {
+    Add(read.token.offset, Severity::kWarning,
+        what + " ist 0: q7r rechnet " +
+            (read.place.kind == ValuePlace::Kind::kFlightFactor
+                 ? std::string("jede Flugwertung")
+                 : std::string("die Baubewertung jedes Teilnehmers, dem Punktrichter 3 keine "
+                               "Baunoten gibt,")) +
+            " zu 0");
+  }
+}
 
 void CoefficientRules::GroupEnd(const NumberRead& read, std::string_view group, int count) {
   const std::string_view bytes = source_.bytes();

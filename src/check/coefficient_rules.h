@@ -18,6 +18,9 @@ class CoefficientRules : public FileRules {
   // over by the reader, and one too many earlier shifts every coefficient
   // after it.
   void GroupEnd(const NumberRead& read, std::string_view group, int count);
+  // After a factor: a number behind it on its line is passed over (a factor
+  // written apart, "0. 5"), and a factor of 0 makes the scores it scales 0.
+  void FactorEnd(const NumberRead& read, const std::string& what);
 
   std::uint64_t groupStart_ = 0;
 };

@@ -447,6 +447,17 @@ TEST(CheckerCoefficientsTest, GroupsWithANumberTooMany) {
            {"koeff.dat:5:11: Fehler: die Flugkoeffizienten haben 14 Zahlen statt 13 (Zeile 4: 8 "
             "Zahlen, Zeile 5: 6 Zahlen): q7r liest die ersten 13 und übergeht \"5\"; steht eine "
             "Zahl zu viel in der Mitte, verrutscht jeder Koeffizient dahinter um eine Stelle"}},
+          {"a factor written apart",
+           Line("koeff.dat", 9, "0. 5"),
+           {"koeff.dat:9:1: Warnung: Flugfaktor \"0.\" endet mit einem Punkt: q7r liest 0; fehlt "
+            "die Ziffer dahinter?",
+            "koeff.dat:9:4: Warnung: hinter dem Flugfaktor \"0.\" steht noch \"5\": q7r liest nur "
+            "\"0.\" und übergeht den Rest der Zeile",
+            "koeff.dat:9:1: Warnung: Flugfaktor ist 0: q7r rechnet jede Flugwertung zu 0"}},
+          {"a build factor of 0 behind its comment's custom",
+           Line("koeff.dat", 7, "0 und ein Kommentar"),
+           {"koeff.dat:7:1: Warnung: Baufaktor ist 0: q7r rechnet die Baubewertung jedes "
+            "Teilnehmers, dem Punktrichter 3 keine Baunoten gibt, zu 0"}},
           {"an empty first line",
            [](Files& files) { files["koeff.dat"].insert(0, "\r\n"); },
            {"koeff.dat:2:1: Fehler: Baukoeffizient 1 ist keine Zahl: \"Baukoeffizienten\" (die "
