@@ -486,9 +486,10 @@ int WindowsPlatform::ListFolder(std::vector<std::string>* names) {
   }
   std::sort(names->begin(), names->end());
   return 0;
+}
 
-  bool WindowsPlatform::IsMissingFile(int code) {
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
-  }
+bool WindowsPlatform::IsMissingFile(int code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
 
 }  // namespace q7r
