@@ -67,22 +67,30 @@ TEST(CheckProgramTest, ExitStatusAndFindings) {
 }
 
 // The folder's names come from the system: a participant file saved with a
-// hidden .txt, and two names that differ only in letter case.
+// hidden .txt, and (where names have letter case) two names that differ
+// only in it.
 TEST(CheckProgramTest, NamesInTheFolder) {
   ScratchFolder folder;
   for (const auto& [name, content] : SmallCompetition()) folder.Write(name, content);
   folder.Write("TEILN_02.dat.txt", folder.Read("TEILN_02.dat"));
   fs::remove(fs::path(folder.path()) / "TEILN_02.dat");
-  folder.Write("KOEFF.DAT", folder.Read("koeff.dat"));
+  if (kNamesHaveCase) folder.Write("KOEFF.DAT", folder.Read("koeff.dat"));
   const ProcessResult result = Check(folder.path(), {});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.output,
-            "KOEFF.DAT: Warnung: heißt bis auf Groß- und Kleinschreibung wie koeff.dat: q7r "
-            "liest nur koeff.dat und nicht diese Datei\n"
-            "TEILN_02.dat.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie nicht: "
-            "benennen Sie sie in TEILN_02.dat um (der Editor hat .txt angehängt, und Windows "
-            "blendet die Endung aus)\n"
-            "q7r-check: 3 Dateien gelesen, 0 Fehler, 2 Warnungen\n");
+  const std::string lookAlike =
+      "TEILN_02.dat.txt: Warnung: heißt fast wie TEILN_02.dat, aber q7r liest sie nicht: "
+      "benennen Sie sie in TEILN_02.dat um (der Editor hat .txt angehängt, und Windows "
+      "blendet die Endung aus)\n";
+  if (kNamesHaveCase) {
+    EXPECT_EQ(
+        result.output,
+        RedirectedConsole("KOEFF.DAT: Warnung: heißt bis auf Groß- und Kleinschreibung wie "
+                          "koeff.dat: q7r liest nur koeff.dat und nicht diese Datei\n" +
+                          lookAlike + "q7r-check: 3 Dateien gelesen, 0 Fehler, 2 Warnungen\n"));
+  } else {
+    EXPECT_EQ(result.output,
+              RedirectedConsole(lookAlike + "q7r-check: 3 Dateien gelesen, 0 Fehler, 1 Warnung\n"));
+  }
 }
 
 TEST(CheckProgramTest, WrongArguments) {
