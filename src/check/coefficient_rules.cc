@@ -97,13 +97,17 @@ int LeadingNumbers(std::string_view line) {
 
 }  // namespace
 
-void CoefficientRules::FactorEnd(const NumberRead& read, const std::string& what) {
+std::string_view CoefficientRules::RestOfLine(const NumberRead& read) const {
   const std::string_view bytes = source_.bytes();
   const std::uint64_t after = read.token.offset + read.token.text.size();
-  if (after > bytes.size()) return;
-  std::string_view rest = bytes.substr(after);
-  rest = rest.substr(0, rest.find_first_of("\r\n"));
-  const std::vector<std::string_view> words = Words(rest);
+  if (after > bytes.size()) return {};
+  const std::string_view rest = bytes.substr(after);
+  return rest.substr(0, rest.find_first_of("\r\n"));
+}
+
+void CoefficientRules::FactorEnd(const NumberRead& read, const std::string& what) {
+  const std::string_view bytes = source_.bytes();
+  const std::vector<std::string_view> words = Words(RestOfLine(read));
   // A comment behind the factor is the file's own custom; a number there
   // is a factor written apart ("0. 5") or a second one.
   if (!words.empty() && ParseRealToken(words[0])) {
@@ -125,10 +129,7 @@ void CoefficientRules::FactorEnd(const NumberRead& read, const std::string& what
 
 void CoefficientRules::GroupEnd(const NumberRead& read, std::string_view group, int count) {
   const std::string_view bytes = source_.bytes();
-  const std::uint64_t after = read.token.offset + read.token.text.size();
-  if (after > bytes.size()) return;
-  std::string_view rest = bytes.substr(after);
-  rest = rest.substr(0, rest.find_first_of("\r\n"));
+  const std::string_view rest = RestOfLine(read);
   const std::vector<std::string_view> words = Words(rest);
   if (words.empty() || !ParseRealToken(words[0])) return;
   const int extra = LeadingNumbers(rest);

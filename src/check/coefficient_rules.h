@@ -21,6 +21,8 @@ class CoefficientRules : public FileRules {
   // After a factor: a number behind it on its line is passed over (a factor
   // written apart, "0. 5"), and a factor of 0 makes the scores it scales 0.
   void FactorEnd(const NumberRead& read, const std::string& what);
+  // What stands on the number's line behind it.
+  std::string_view RestOfLine(const NumberRead& read) const;
 
   std::uint64_t groupStart_ = 0;
 };

@@ -58,18 +58,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
   return n;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t n = Utf8SequenceLength(text, at);
-    if (n == 0) return false;
-    at += n;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view text) { return !FirstNonUtf8Byte(text).has_value(); }
 
 bool HasUtf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size(); ++at) {
