@@ -10,6 +10,7 @@
   let current = 0; // the pilot shown, counting from 1; 0 for none
   let shownPilot = -1; // the pilot whose grid is built
   let queue = Promise.resolve();
+  let pending = 0; // changes sent and not yet answered
 
   const $ = (id) => document.getElementById(id);
 
@@ -42,9 +43,14 @@
   }
 
   // Changes go to the server one after the other, in the order typed.
+  // While later changes are on their way, an answer is not shown: the last
+  // answer holds them all, and an earlier one would put old values back into
+  // fields already typed.
   function send(path, body, input) {
+    pending++;
     queue = queue.then(async () => {
       const answer = await request(path, body);
+      pending--;
       if (!answer.ok) {
         showStatus(answer.error || 'Nicht gespeichert.', true);
         if (input) input.classList.add('bad');
@@ -52,7 +58,7 @@
       }
       if (input) input.classList.remove('bad');
       showStatus('Gespeichert.', false);
-      apply(answer);
+      if (pending === 0) apply(answer);
       return answer;
     });
     return queue;
@@ -142,6 +148,7 @@
     const value = input.value.trim();
     if (value === input.dataset.saved) return;
     const body = Object.assign({ pilot: current, value: value }, JSON.parse(input.dataset.place));
+    input.dataset.saved = value; // sent once, not again when the field is left
     send('/api/mark', body, input);
   }
 
@@ -363,6 +370,7 @@
     for (const input of form.elements) {
       input.addEventListener('change', () => {
         if (input.value === input.dataset.saved) return;
+        input.dataset.saved = input.value;
         send(path, bodyOf(input), input);
       });
       input.addEventListener('keydown', (event) => {
@@ -386,7 +394,8 @@
   $('add-pilot').addEventListener('click', async () => {
     const answer = await send('/api/pilots/add', {});
     if (answer.ok) {
-      select(state.pilots.length);
+      apply(answer);
+      select(answer.pilots.length);
       $('pilot-form').elements.name.focus();
     }
   });
