@@ -209,6 +209,9 @@ struct DeskServer::Impl {
     server.Get("/desk.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
       response.set_content(std::string(kPageJs), "text/javascript; charset=utf-8");
     });
+    // The page has no icon; the browser's request for one gets an empty answer.
+    server.Get("/favicon.ico", [](const httplib::Request& /*request*/,
+                                  httplib::Response& response) { response.status = 204; });
     server.Get("/api/competition",
                [this](const httplib::Request& /*request*/, httplib::Response& response) {
                  const std::lock_guard<std::mutex> hold(deskLock);

@@ -407,7 +407,13 @@
     shownPilot = -1;
     send('/api/pilots/remove', { pilot: pilot.number });
   });
-  $('reload').addEventListener('click', () => send('/api/reload', {}));
+  const reload = async () => {
+    shownPilot = -1;
+    const answer = await send('/api/reload', {});
+    if (answer.ok) showStatus('Neu geladen.', false);
+  };
+  $('reload').addEventListener('click', reload);
+  $('reload-all').addEventListener('click', reload);
   $('run-form').addEventListener('submit', async (event) => {
     event.preventDefault();
     const form = $('run-form');
@@ -418,8 +424,12 @@
       const output = $('run-output');
       output.hidden = false;
       output.textContent = answer.run.console + answer.run.errors;
-      showStatus(answer.run.exitStatus === 0 ? 'Ausgewertet: alle Listen sind geschrieben.'
-        : 'Die Auswertung ist unvollständig; siehe Ausgabe.', answer.run.exitStatus !== 0);
+      let text = answer.run.exitStatus === 0 ? 'Ausgewertet: alle Listen sind geschrieben.'
+        : 'Die Auswertung ist unvollständig; siehe Ausgabe.';
+      if (answer.results.provisional) {
+        text += ' Vorläufig: ' + answer.openMarks + ' Noten sind noch offen und zählen 0.';
+      }
+      showStatus(text, answer.run.exitStatus !== 0);
     }
   });
 
