@@ -3,7 +3,9 @@
 # header-only nlohmann JSON. Where either is missing, as in the cross builds
 # for now, the desk is left out with one status message.
 set(Q7R_WEB_FOUND OFF)
-if(NOT CMAKE_CROSSCOMPILING)
+# The program itself is written for POSIX systems (signals, the browser
+# opener) for now.
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   find_package(PkgConfig QUIET)
   if(PkgConfig_FOUND)
     pkg_check_modules(Q7R_HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)

@@ -134,7 +134,7 @@ std::map<std::string, std::string> EnteredByHand() {
                        "\r\nModell: Zeisig\r\nKanal: " + std::to_string(60 + p) +
                        "\r\nGer\x84usch: 80\r\n--\r\n";
     for (int item = 1; item <= kBuildItems; ++item) {
-      text += "B" + std::to_string(item) + ":";
+      text += *ToCp437(NewCompetition().buildLabels[static_cast<std::size_t>(item - 1)]) + ":";
       for (int judge = 1; judge <= kJudges; ++judge) {
         text += " " + std::to_string(5 + (item + judge + p) % 5) + ".50";
       }
@@ -142,7 +142,7 @@ std::map<std::string, std::string> EnteredByHand() {
     }
     text += "\r\n--\r\n";
     for (int item = 1; item <= kFlightItems; ++item) {
-      text += "F" + std::to_string(item) + ":";
+      text += *ToCp437(NewCompetition().flightLabels[static_cast<std::size_t>(item - 1)]) + ":";
       for (int round = 1; round <= kRounds; ++round) {
         for (int judge = 1; judge <= kJudges; ++judge) {
           text += "\t" + std::to_string(6 + (item * round + judge + p) % 5);
@@ -167,10 +167,9 @@ TEST(DeskFiles, ACompetitionEnteredAtTheDeskScoresLikeOneWrittenByHand) {
   ASSERT_EQ(RunControl({"g", "3"}, byDesk), kRunComplete);
   ASSERT_EQ(RunControl({"g", "3"}, byHand), kRunComplete);
   EXPECT_EQ(byDesk.console, byHand.console);
-  for (const char* report : {"Ergebnis.txt", "TN_Liste.txt", "TEILN_02.out"}) {
+  for (const char* report :
+       {"Ergebnis.txt", "TN_Liste.txt", "TEILN_01.out", "TEILN_02.out", "TEILN_03.out"}) {
     ASSERT_TRUE(byHand.files.contains(report)) << report;
-    // The score sheets name the items by the labels, which differ.
-    if (std::string(report).ends_with(".out")) continue;
     EXPECT_EQ(byDesk.files[report], byHand.files[report]) << report;
   }
   EXPECT_EQ(desk.Evaluate().pilots.size(), 3U);
