@@ -260,6 +260,24 @@ TEST_F(DeskSaving, AChangeReplacesTheFileAndKeepsThePreviousVersion) {
   EXPECT_EQ(platform.files["TEILN_04.dat"], ExampleFiles()["TEILN_04.dat"]);
 }
 
+TEST_F(DeskSaving, WeightsAndTitlesLandInTheirFiles) {
+  ASSERT_EQ(desk.SetWeight("build", 1, "12"), "");
+  ASSERT_EQ(desk.SetWeight("flightFactor", 0, "0,75"), "");
+  EXPECT_NE(platform.files["koeff.dat"].find("\r\n  12  6  6  5  3  4  8  6\r\n"),
+            std::string::npos);
+  EXPECT_NE(platform.files["koeff.dat"].find("Faktor der Flugbewertung\r\n  0.75\r\n"),
+            std::string::npos);
+  EXPECT_NE(desk.SetWeight("build", 9, "1"), "");
+  EXPECT_NE(desk.SetWeight("flight", 1, "-1"), "");
+  ASSERT_EQ(desk.SetTitle(TextField::kTitle, 2, "Fluggelände Süd"), "");
+  EXPECT_EQ(platform.files["q7r_info.txt"].substr(platform.files["q7r_info.txt"].find('\n') + 1),
+            "Fluggel\x84nde S\x81"
+            "d\r\nAusgewertet am\r\n");
+  const std::string info = platform.files["q7r_info.txt"];
+  EXPECT_NE(desk.SetTitle(TextField::kTitle, 1, "Preisgeld 50 €"), "");
+  EXPECT_EQ(platform.files["q7r_info.txt"], info);
+}
+
 TEST_F(DeskSaving, AFileChangedByHandIsNeverWrittenOver) {
   platform.files["TEILN_03.dat"] += "\r\n";
   const std::string byHand = platform.files["TEILN_03.dat"];
