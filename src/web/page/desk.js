@@ -86,6 +86,7 @@
     let head = element('tr');
     head.append(element('th', 'Punktrichter'));
     for (let j = 1; j <= 3; j++) head.append(element('th', j));
+    head.append(element('th', 'Punkte', 'points'));
     build.append(head);
     state.buildLabels.forEach((label, i) => {
       const row = element('tr');
@@ -101,6 +102,9 @@
         row.append(cell);
         cells.push(input);
       }
+      const points = element('td', '', 'points');
+      points.dataset.buildRow = i;
+      row.append(points);
       build.append(row);
     });
 
@@ -136,6 +140,15 @@
       }
       flight.append(row);
     });
+    const sums = element('tr');
+    sums.append(element('td', 'Wertung je Durchgang', 'label'));
+    for (let r = 0; r < 3; r++) {
+      const cell = element('td', '', 'points');
+      cell.colSpan = 3;
+      cell.dataset.round = r;
+      sums.append(cell);
+    }
+    flight.append(sums);
 
     cells.forEach((input, index) => {
       input.dataset.index = index;
@@ -223,6 +236,17 @@
       if (input !== document.activeElement) input.value = text;
     });
     $('open-count').textContent = String(open);
+    // The points of each build line and each round, as the evaluation gave them.
+    const result = state.results.rows.find((row) => row.number === current);
+    document.querySelectorAll('.sheet td.points').forEach((cell) => {
+      let text = '';
+      if (result && cell.dataset.buildRow !== undefined) {
+        text = result.buildRows[Number(cell.dataset.buildRow)];
+      } else if (result && cell.dataset.round !== undefined) {
+        text = result.rounds[Number(cell.dataset.round)];
+      }
+      cell.textContent = text || '';
+    });
   }
 
   function fillForm(form, values) {
