@@ -287,6 +287,13 @@ TEST_F(DeskSaving, AFileChangedByHandIsNeverWrittenOver) {
   EXPECT_EQ(desk.competition().pilots[2].build[0][1].text, "6");
 }
 
+TEST_F(DeskSaving, AFileThatAppearedSinceReadingIsNotWrittenOver) {
+  platform.files["TEILN_13.dat"] = "Name: von Hand\r\n";
+  EXPECT_NE(desk.AddPilot().find("TEILN_13.dat"), std::string::npos);
+  EXPECT_EQ(platform.files["TEILN_13.dat"], "Name: von Hand\r\n");
+  EXPECT_EQ(desk.competition().pilots.size(), 12U);
+}
+
 TEST_F(DeskSaving, RemovingAPilotRenumbersTheLaterFiles) {
   const std::map<std::string, std::string> examples = ExampleFiles();
   ASSERT_EQ(desk.RemovePilot(10), "");

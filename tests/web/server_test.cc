@@ -172,6 +172,13 @@ TEST_F(DeskServerTest, ThePageCarriesTheTokenAndANewPilotHasOpenMarks) {
   EXPECT_TRUE(state["results"]["provisional"]);
 }
 
+TEST_F(DeskServerTest, AnUnknownPathGetsAGermanAnswer) {
+  const httplib::Result result = client->Get("/../koeff.dat");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(json::parse(result->body)["error"], "Diese Anfrage kennt die Eingabe nicht.");
+}
+
 TEST(DeskServerToken, EachServerGetsItsOwn) {
   const std::string token = NewToken();
   EXPECT_EQ(token.size(), 32U);
