@@ -1,0 +1,23 @@
+// The desk's state as the page receives it: the competition, the notes on
+// its pilots and the results the evaluation computed, as JSON.
+#ifndef Q7R_WEB_API_JSON_H_
+#define Q7R_WEB_API_JSON_H_
+
+#include <nlohmann/json.hpp>
+
+#include "desk/desk.h"
+
+namespace q7r::web {
+
+// Everything the page shows. An open mark is null, never 0.
+nlohmann::json CompetitionJson(desk::Desk& desk);
+
+// What the run showed on its console and how it ended.
+nlohmann::json RunJson(const desk::RunOutcome& outcome);
+
+// The JSON as UTF-8 text; a text that is no valid UTF-8 cannot make it fail.
+std::string JsonText(const nlohmann::json& json);
+
+}  // namespace q7r::web
+
+#endif  // Q7R_WEB_API_JSON_H_

@@ -1,0 +1,468 @@
+// The desk's page: shows what the server sends and sends each change as
+// soon as a field is left. It computes nothing; every score it shows is the
+// evaluation's. Every text reaches the page through textContent or value,
+// never as markup.
+'use strict';
+
+(function () {
+  const token = document.querySelector('meta[name="q7r-token"]').content;
+  let state = null;
+  let current = 0; // the pilot shown, counting from 1; 0 for none
+  let shownPilot = -1; // the pilot whose grid is built
+  let queue = Promise.resolve();
+  let pending = 0; // changes sent and not yet answered
+
+  const $ = (id) => document.getElementById(id);
+
+  function element(tag, text, className) {
+    const node = document.createElement(tag);
+    if (text !== undefined && text !== null) node.textContent = String(text);
+    if (className) node.className = className;
+    return node;
+  }
+
+  function showStatus(text, error) {
+    const status = $('status');
+    status.textContent = text;
+    status.className = error ? 'error' : '';
+  }
+
+  async function request(path, body) {
+    const options = { method: body === undefined ? 'GET' : 'POST', headers: {} };
+    if (body !== undefined) {
+      options.headers['Content-Type'] = 'application/json';
+      options.headers['X-Q7R-Token'] = token;
+      options.body = JSON.stringify(body);
+    }
+    try {
+      const response = await fetch(path, options);
+      return await response.json();
+    } catch (e) {
+      return { ok: false, error: 'Die Eingabe antwortet nicht (ist q7r-web beendet?).' };
+    }
+  }
+
+  // Changes go to the server one after the other, in the order typed.
+  // While later changes are on their way, an answer is not shown: the last
+  // answer holds them all, and an earlier one would put old values back into
+  // fields already typed.
+  function send(path, body, input) {
+    pending++;
+    queue = queue.then(async () => {
+      const answer = await request(path, body);
+      pending--;
+      if (!answer.ok) {
+        showStatus(answer.error || 'Nicht gespeichert.', true);
+        if (input) input.classList.add('bad');
+        return answer;
+      }
+      if (input) input.classList.remove('bad');
+      showStatus('Gespeichert.', false);
+      if (pending === 0) apply(answer);
+      return answer;
+    });
+    return queue;
+  }
+
+  // ----- the marks grid, laid out like the judge's sheet -----
+
+  function markInput(name, value) {
+    const input = element('input');
+    input.name = name;
+    input.autocomplete = 'off';
+    input.inputMode = 'decimal';
+    input.maxLength = 4;
+    input.dataset.saved = value === null ? '' : value;
+    return input;
+  }
+
+  function buildGrids(pilot) {
+    const build = $('build-grid');
+    const flight = $('flight-grid');
+    build.replaceChildren();
+    flight.replaceChildren();
+    const cells = [];
+
+    let head = element('tr');
+    head.append(element('th', 'Punktrichter'));
+    for (let j = 1; j <= 3; j++) head.append(element('th', j));
+    head.append(element('th', 'Punkte', 'points'));
+    build.append(head);
+    state.buildLabels.forEach((label, i) => {
+      const row = element('tr');
+      row.append(element('td', label, 'label'));
+      for (let j = 0; j < 3; j++) {
+        const input = markInput('b-' + (i + 1) + '-' + (j + 1), pilot.build[i][j]);
+        input.dataset.grid = 'b';
+        input.dataset.row = i;
+        input.dataset.col = j;
+        input.dataset.place = JSON.stringify({ table: 'build', item: i + 1, judge: j + 1 });
+        const cell = element('td');
+        cell.append(input);
+        row.append(cell);
+        cells.push(input);
+      }
+      const points = element('td', '', 'points');
+      points.dataset.buildRow = i;
+      row.append(points);
+      build.append(row);
+    });
+
+    head = element('tr');
+    head.append(element('th'));
+    for (let r = 1; r <= 3; r++) {
+      const th = element('th', r + '. Durchgang');
+      th.colSpan = 3;
+      head.append(th);
+    }
+    flight.append(head);
+    head = element('tr');
+    head.append(element('th', 'Punktrichter'));
+    for (let r = 0; r < 3; r++) for (let j = 1; j <= 3; j++) head.append(element('th', j));
+    flight.append(head);
+    state.flightLabels.forEach((label, i) => {
+      const row = element('tr');
+      row.append(element('td', label, 'label'));
+      for (let r = 0; r < 3; r++) {
+        for (let j = 0; j < 3; j++) {
+          const input = markInput('f-' + (i + 1) + '-' + (r + 1) + '-' + (j + 1),
+            pilot.flight[i][r][j]);
+          input.dataset.grid = 'f';
+          input.dataset.row = i;
+          input.dataset.col = r * 3 + j;
+          input.dataset.place = JSON.stringify(
+            { table: 'flight', item: i + 1, round: r + 1, judge: j + 1 });
+          const cell = element('td', null, j === 0 ? 'round-start' : '');
+          cell.append(input);
+          row.append(cell);
+          cells.push(input);
+        }
+      }
+      flight.append(row);
+    });
+    const sums = element('tr');
+    sums.append(element('td', 'Wertung je Durchgang', 'label'));
+    for (let r = 0; r < 3; r++) {
+      const cell = element('td', '', 'points');
+      cell.colSpan = 3;
+      cell.dataset.round = r;
+      sums.append(cell);
+    }
+    flight.append(sums);
+
+    cells.forEach((input, index) => {
+      input.dataset.index = index;
+      input.addEventListener('keydown', (event) => markKey(event, input, cells));
+      input.addEventListener('change', () => saveMark(input));
+    });
+  }
+
+  function saveMark(input) {
+    const value = input.value.trim();
+    if (value === input.dataset.saved) return;
+    const body = Object.assign({ pilot: current, value: value }, JSON.parse(input.dataset.place));
+    input.dataset.saved = value; // sent once, not again when the field is left
+    send('/api/mark', body, input);
+  }
+
+  function cellAt(cells, grid, row, col) {
+    return cells.find((c) => c.dataset.grid === grid && Number(c.dataset.row) === row &&
+      Number(c.dataset.col) === col);
+  }
+
+  function moveTo(target) {
+    if (!target) return;
+    target.focus();
+    target.select();
+  }
+
+  // Digits, "," and "." only; Enter and Tab follow the sheet, the arrows the grid.
+  function markKey(event, input, cells) {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    const index = Number(input.dataset.index);
+    const grid = input.dataset.grid;
+    const row = Number(input.dataset.row);
+    const col = Number(input.dataset.col);
+    let target = null;
+    switch (event.key) {
+      case 'Enter':
+      case 'Tab':
+        event.preventDefault();
+        saveMark(input);
+        if (event.shiftKey) {
+          target = index > 0 ? cells[index - 1] : $('pilot-form').elements.remark;
+        } else {
+          target = index + 1 < cells.length ? cells[index + 1] : $('add-pilot');
+        }
+        if (target === $('add-pilot')) {
+          target.focus();
+          return;
+        }
+        break;
+      case 'ArrowRight': target = cellAt(cells, grid, row, col + 1); break;
+      case 'ArrowLeft': target = cellAt(cells, grid, row, col - 1); break;
+      case 'ArrowDown':
+        target = cellAt(cells, grid, row + 1, col) ||
+          (grid === 'b' ? cellAt(cells, 'f', 0, Math.min(col, 8)) : null);
+        break;
+      case 'ArrowUp':
+        target = cellAt(cells, grid, row - 1, col) ||
+          (grid === 'f' ? cellAt(cells, 'b', state.buildLabels.length - 1, Math.min(col, 2)) : null);
+        break;
+      default:
+        if (event.key.length === 1 && !/[0-9.,]/.test(event.key)) event.preventDefault();
+        return;
+    }
+    if (target) {
+      event.preventDefault();
+      saveMark(input);
+      moveTo(target);
+    }
+  }
+
+  // ----- filling the page from the state -----
+
+  function fillGrid(pilot) {
+    let open = 0;
+    document.querySelectorAll('.sheet input').forEach((input) => {
+      const place = JSON.parse(input.dataset.place);
+      const value = place.table === 'build' ? pilot.build[place.item - 1][place.judge - 1]
+        : pilot.flight[place.item - 1][place.round - 1][place.judge - 1];
+      const text = value === null ? '' : value;
+      if (value === null) open++;
+      input.dataset.saved = text;
+      input.classList.toggle('open', value === null);
+      input.title = value === null ? 'offen: noch keine Note' : '';
+      if (input !== document.activeElement) input.value = text;
+    });
+    $('open-count').textContent = String(open);
+    // The points of each build line and each round, as the evaluation gave them.
+    const result = state.results.rows.find((row) => row.number === current);
+    document.querySelectorAll('.sheet td.points').forEach((cell) => {
+      let text = '';
+      if (result && cell.dataset.buildRow !== undefined) {
+        text = result.buildRows[Number(cell.dataset.buildRow)];
+      } else if (result && cell.dataset.round !== undefined) {
+        text = result.rounds[Number(cell.dataset.round)];
+      }
+      cell.textContent = text || '';
+    });
+  }
+
+  function fillForm(form, values) {
+    for (const [name, value] of Object.entries(values)) {
+      const input = form.elements[name];
+      if (!input) continue;
+      input.dataset.saved = String(value);
+      if (input !== document.activeElement || !input.classList.contains('bad')) {
+        if (input !== document.activeElement) input.value = String(value);
+      }
+    }
+  }
+
+  function renderPilots() {
+    const body = $('pilots').tBodies[0];
+    body.replaceChildren();
+    for (const pilot of state.pilots) {
+      const row = element('tr');
+      row.append(element('td', pilot.number), element('td', pilot.startNumber),
+        element('td', pilot.name), element('td', pilot.openMarks || ''));
+      if (pilot.number === current) row.className = 'selected';
+      row.addEventListener('click', () => select(pilot.number));
+      body.append(row);
+    }
+    const notes = $('notes');
+    notes.replaceChildren();
+    for (const note of state.notes) {
+      notes.append(element('li', note.text, note.warning ? 'notes-warning' : 'notes-error'));
+    }
+  }
+
+  function renderPilot() {
+    const pilot = state.pilots[current - 1];
+    $('pilot').hidden = !pilot;
+    if (!pilot) {
+      shownPilot = -1;
+      return;
+    }
+    $('pilot-heading').textContent = 'Pilot ' + pilot.number + ' (TEILN_' +
+      String(pilot.number).padStart(2, '0') + '.dat)';
+    if (shownPilot !== current) {
+      buildGrids(pilot);
+      shownPilot = current;
+      for (const input of $('pilot-form').elements) {
+        input.value = '';
+        input.classList.remove('bad');
+      }
+    }
+    fillForm($('pilot-form'), {
+      name: pilot.name, club: pilot.club, startNumber: pilot.startNumber, model: pilot.model,
+      channel: pilot.channel, noise: pilot.noise, remark: pilot.remark,
+    });
+    fillGrid(pilot);
+  }
+
+  function renderResults() {
+    const results = state.results;
+    $('provisional').hidden = !results.provisional;
+    let note = '';
+    if (!results.evaluated) note = 'Noch keine Auswertung möglich.';
+    else if (results.provisional) {
+      note = 'Vorläufig: ' + state.openMarks + ' Noten sind noch offen und zählen bis dahin 0.';
+    }
+    if (results.stopFile) note += ' Die Auswertung endet bei ' + results.stopFile + '.';
+    $('results-note').textContent = note;
+    const body = $('results-table').tBodies[0];
+    body.replaceChildren();
+    for (const row of results.rows) {
+      const pilot = state.pilots[row.number - 1];
+      const tr = element('tr');
+      tr.append(element('td', row.place + '.'), element('td', pilot ? pilot.startNumber : ''),
+        element('td', row.name), element('td', row.build), element('td', row.flight),
+        element('td', row.total), element('td', row.openMarks ? row.openMarks + ' offen' : ''));
+      body.append(tr);
+    }
+  }
+
+  function renderCompetition() {
+    const titles = state.titles.filter((t) => t).join(' – ');
+    $('title').textContent = titles || 'Wettbewerb';
+    document.title = 'q7r-web – ' + (titles || 'Wettbewerb');
+    fillForm($('competition-form'), {
+      title1: state.titles[0], title2: state.titles[1], dateLabel: state.dateLabel,
+    });
+    const weights = $('weights');
+    if (weights.rows.length === 0) buildWeights(weights);
+    const values = { buildFactor: state.buildFactor, flightFactor: state.flightFactor };
+    state.buildCoefficients.forEach((v, i) => { values['coef-b-' + (i + 1)] = v; });
+    state.flightCoefficients.forEach((v, i) => { values['coef-f-' + (i + 1)] = v; });
+    for (const [name, value] of Object.entries(values)) {
+      const input = weights.querySelector('input[name="' + name + '"]');
+      input.dataset.saved = value;
+      if (input !== document.activeElement) input.value = value;
+    }
+  }
+
+  function buildWeights(table) {
+    const add = (label, name, which, item) => {
+      const row = element('tr');
+      const input = element('input');
+      input.name = name;
+      input.autocomplete = 'off';
+      input.addEventListener('change', () => {
+        if (input.value.trim() === input.dataset.saved) return;
+        send('/api/weight', { which: which, item: item, value: input.value }, input);
+      });
+      const cell = element('td');
+      cell.append(input);
+      row.append(element('td', label), cell);
+      table.append(row);
+    };
+    state.buildLabels.forEach((l, i) => add('Bau: ' + l, 'coef-b-' + (i + 1), 'build', i + 1));
+    state.flightLabels.forEach((l, i) => add('Flug: ' + l, 'coef-f-' + (i + 1), 'flight', i + 1));
+    add('Faktor Bau (zwei Punktrichter)', 'buildFactor', 'buildFactor', 0);
+    add('Faktor Flug', 'flightFactor', 'flightFactor', 0);
+  }
+
+  function apply(next) {
+    if (!('loaded' in next)) return;
+    state = next;
+    $('faulty').hidden = state.loaded;
+    $('desk').hidden = !state.loaded;
+    if (!state.loaded) {
+      const list = $('findings');
+      list.replaceChildren();
+      for (const finding of state.findings) list.append(element('li', finding));
+      return;
+    }
+    if (current > state.pilots.length) current = state.pilots.length;
+    renderCompetition();
+    renderPilots();
+    renderPilot();
+    renderResults();
+  }
+
+  function select(number) {
+    current = number;
+    renderPilots();
+    renderPilot();
+  }
+
+  // ----- the fields and buttons -----
+
+  function wireForm(form, path, bodyOf) {
+    for (const input of form.elements) {
+      input.addEventListener('change', () => {
+        if (input.value === input.dataset.saved) return;
+        input.dataset.saved = input.value;
+        send(path, bodyOf(input), input);
+      });
+      input.addEventListener('keydown', (event) => {
+        if (event.key !== 'Enter') return;
+        event.preventDefault();
+        const fields = Array.from(form.elements);
+        const next = fields[fields.indexOf(input) + 1];
+        if (next) next.focus();
+        else if (form.id === 'pilot-form') moveTo(document.querySelector('.sheet input'));
+        else input.blur();
+      });
+    }
+    form.addEventListener('submit', (event) => event.preventDefault());
+  }
+
+  wireForm($('pilot-form'), '/api/pilot',
+    (input) => ({ pilot: current, field: input.name, value: input.value }));
+  wireForm($('competition-form'), '/api/title',
+    (input) => ({ field: input.name, value: input.value }));
+
+  $('add-pilot').addEventListener('click', async () => {
+    const answer = await send('/api/pilots/add', {});
+    if (answer.ok) {
+      apply(answer);
+      select(answer.pilots.length);
+      $('pilot-form').elements.name.focus();
+    }
+  });
+  $('remove-pilot').addEventListener('click', () => {
+    const pilot = state.pilots[current - 1];
+    if (!pilot) return;
+    if (!window.confirm('Pilot ' + pilot.number + ' (' + pilot.name + ') entfernen? ' +
+      'Die späteren Dateien rücken um eine Nummer nach vorn.')) return;
+    shownPilot = -1;
+    send('/api/pilots/remove', { pilot: pilot.number });
+  });
+  const reload = async () => {
+    shownPilot = -1;
+    const answer = await send('/api/reload', {});
+    if (answer.ok) showStatus('Neu geladen.', false);
+  };
+  $('reload').addEventListener('click', reload);
+  $('reload-all').addEventListener('click', reload);
+  $('run-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    const form = $('run-form');
+    showStatus('Auswertung läuft …', false);
+    const answer = await send('/api/run',
+      { mode: form.elements.mode.value, rounds: form.elements.rounds.value });
+    if (answer.ok && answer.run) {
+      const output = $('run-output');
+      output.hidden = false;
+      output.textContent = answer.run.console + answer.run.errors;
+      let text = answer.run.exitStatus === 0 ? 'Ausgewertet: alle Listen sind geschrieben.'
+        : 'Die Auswertung ist unvollständig; siehe Ausgabe.';
+      if (answer.results.provisional) {
+        text += ' Vorläufig: ' + answer.openMarks + ' Noten sind noch offen und zählen 0.';
+      }
+      showStatus(text, answer.run.exitStatus !== 0);
+    }
+  });
+
+  request('/api/competition').then((answer) => {
+    if (!answer.ok) {
+      showStatus(answer.error || 'Die Eingabe antwortet nicht.', true);
+      return;
+    }
+    apply(answer);
+    if (state.loaded && state.pilots.length > 0) select(1);
+  });
+})();

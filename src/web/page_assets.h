@@ -1,0 +1,20 @@
+// The page of the desk, built into the program from src/web/page/: the HTML
+// with the token of this server, its style sheet and its script.
+#ifndef Q7R_WEB_PAGE_ASSETS_H_
+#define Q7R_WEB_PAGE_ASSETS_H_
+
+#include <string>
+#include <string_view>
+
+namespace q7r::web {
+
+extern const std::string_view kPageHtmlTemplate;  // holds {{TOKEN}}
+extern const std::string_view kPageCss;
+extern const std::string_view kPageJs;
+
+// The page as this server sends it, the token in its head.
+std::string PageHtml(std::string_view token);
+
+}  // namespace q7r::web
+
+#endif  // Q7R_WEB_PAGE_ASSETS_H_

@@ -1,0 +1,275 @@
+#include "web/server.h"
+
+#include <httplib.h>
+
+#include <mutex>
+#include <optional>
+#include <random>
+
+#include "web/api_json.h"
+#include "web/page_assets.h"
+
+namespace q7r::web {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kTokenHeader = "X-Q7R-Token";
+
+void Answer(httplib::Response& response, int status, const json& body) {
+  response.status = status;
+  response.set_content(JsonText(body), "application/json; charset=utf-8");
+}
+
+void Refuse(httplib::Response& response, int status, const std::string& text) {
+  Answer(response, status, json{{"ok", false}, {"error", text}});
+}
+
+// The fields of a request body, each read only in the type it must have.
+class Body {
+ public:
+  explicit Body(const std::string& text) : json_(json::parse(text, nullptr, false)) {}
+  bool valid() const { return json_.is_object(); }
+  std::optional<std::string> Text(const char* key) const {
+    const auto found = json_.find(key);
+    if (found == json_.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+  }
+  std::optional<int> Number(const char* key) const {
+    const auto found = json_.find(key);
+    if (found == json_.end() || !found->is_number_integer()) return std::nullopt;
+    const auto value = found->get<std::int64_t>();
+    if (value < -1000000 || value > 1000000) return std::nullopt;
+    return static_cast<int>(value);
+  }
+
+ private:
+  json json_;
+};
+
+constexpr const char* kMalformed =
+    "Die Anfrage ist unvollständig oder fehlerhaft; nichts wurde geändert.";
+
+std::optional<desk::TextField> PilotTextField(const std::string& name) {
+  if (name == "name") return desk::TextField::kName;
+  if (name == "club") return desk::TextField::kClub;
+  if (name == "model") return desk::TextField::kModel;
+  if (name == "remark") return desk::TextField::kRemark;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string NewToken() {
+  std::random_device source;
+  std::string token;
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) token += kDigits[source() % 16U];
+  return token;
+}
+
+struct DeskServer::Impl {
+  Impl(desk::Desk& d, std::string t) : desk(d), token(std::move(t)) {}
+
+  desk::Desk& desk;
+  std::string token;
+  httplib::Server server;
+  std::mutex deskLock;
+  int port = -1;
+
+  bool OwnHost(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    const std::string suffix = ":" + std::to_string(port);
+    return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
+  }
+  bool OwnOrigin(const httplib::Request& request) const {
+    const std::string origin = request.get_header_value("Origin");
+    const std::string suffix = ":" + std::to_string(port);
+    return origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
+  }
+
+  // Every request passes here first: a foreign Host is refused whatever it
+  // asks for, a changing request needs the page's token and its Origin.
+  httplib::Server::HandlerResponse Screen(const httplib::Request& request,
+                                          httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_header("X-Frame-Options", "DENY");
+    response.set_header("Content-Security-Policy",
+                        "default-src 'self'; frame-ancestors 'none'; form-action 'none'");
+    if (!OwnHost(request)) {
+      Refuse(response, 403,
+             "Diese Anfrage ist nicht an die Eingabe auf diesem Rechner gerichtet und wird "
+             "abgewiesen.");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (request.method != "GET") {
+      if (request.get_header_value(std::string(kTokenHeader)) != token || !OwnOrigin(request)) {
+        Refuse(response, 403,
+               "Änderungen nimmt die Eingabe nur von ihrer eigenen Seite an; bitte die Seite neu "
+               "laden.");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+
+  // A change of the desk: the refusal, or the new state.
+  void Changed(httplib::Response& response, const std::string& refusal) {
+    json state = CompetitionJson(desk);
+    state["ok"] = refusal.empty();
+    if (!refusal.empty()) state["error"] = refusal;
+    Answer(response, refusal.empty() ? 200 : 422, state);
+  }
+
+  std::string ChangePilot(const Body& body) {
+    const std::optional<int> pilot = body.Number("pilot");
+    const std::optional<std::string> field = body.Text("field");
+    const std::optional<std::string> value = body.Text("value");
+    if (!pilot || !field || !value) return kMalformed;
+    if (const std::optional<desk::TextField> text = PilotTextField(*field)) {
+      return desk.SetPilotText(*pilot, *text, *value);
+    }
+    if (*field == "startNumber" || *field == "channel" || *field == "noise") {
+      return desk.SetPilotNumber(*pilot, *field, *value);
+    }
+    return kMalformed;
+  }
+
+  std::string ChangeMark(const Body& body) {
+    const std::optional<int> pilot = body.Number("pilot");
+    const std::optional<std::string> table = body.Text("table");
+    const std::optional<int> item = body.Number("item");
+    const std::optional<int> judge = body.Number("judge");
+    const std::optional<std::string> value = body.Text("value");
+    if (!pilot || !table || !item || !judge || !value ||
+        (*table != "build" && *table != "flight")) {
+      return kMalformed;
+    }
+    desk::MarkPlace place{*pilot, *table == "flight", *item, 0, *judge};
+    if (place.flight) {
+      const std::optional<int> round = body.Number("round");
+      if (!round) return kMalformed;
+      place.round = *round;
+    }
+    return desk.SetMark(place, *value);
+  }
+
+  std::string ChangeTitle(const Body& body) {
+    const std::optional<std::string> field = body.Text("field");
+    const std::optional<std::string> value = body.Text("value");
+    if (!field || !value) return kMalformed;
+    if (*field == "title1") return desk.SetTitle(desk::TextField::kTitle, 1, *value);
+    if (*field == "title2") return desk.SetTitle(desk::TextField::kTitle, 2, *value);
+    if (*field == "dateLabel") return desk.SetTitle(desk::TextField::kDateLabel, 0, *value);
+    return kMalformed;
+  }
+
+  std::string ChangeWeight(const Body& body) {
+    const std::optional<std::string> which = body.Text("which");
+    const std::optional<std::string> value = body.Text("value");
+    if (!which || !value) return kMalformed;
+    return desk.SetWeight(*which, body.Number("item").value_or(0), *value);
+  }
+
+  // A changing route: the body parsed, the change made under the lock.
+  template <typename Change>
+  void Route(const char* path, Change change) {
+    server.Post(path, [this, change](const httplib::Request& request, httplib::Response& response) {
+      const Body body(request.body);
+      if (!body.valid()) {
+        Refuse(response, 400, kMalformed);
+        return;
+      }
+      const std::lock_guard<std::mutex> hold(deskLock);
+      Changed(response, change(body));
+    });
+  }
+
+  void Routes() {
+    server.set_payload_max_length(kMaxRequestBody);
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+          return Screen(request, response);
+        });
+    server.set_error_handler([](const httplib::Request& /*request*/, httplib::Response& response) {
+      if (response.status == 413) {
+        Refuse(response, 413, "Die Anfrage ist zu groß und wird abgewiesen.");
+      } else if (response.body.empty()) {
+        Refuse(response, response.status, "Diese Anfrage kennt die Eingabe nicht.");
+      }
+    });
+    server.Get("/", [this](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(PageHtml(token), "text/html; charset=utf-8");
+    });
+    server.Get("/desk.css", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kPageCss), "text/css; charset=utf-8");
+    });
+    server.Get("/desk.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kPageJs), "text/javascript; charset=utf-8");
+    });
+    // The page has no icon; the browser's request for one gets an empty answer.
+    server.Get("/favicon.ico", [](const httplib::Request& /*request*/,
+                                  httplib::Response& response) { response.status = 204; });
+    server.Get("/api/competition",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 const std::lock_guard<std::mutex> hold(deskLock);
+                 json state = CompetitionJson(desk);
+                 state["ok"] = true;
+                 Answer(response, 200, state);
+               });
+    Route("/api/reload", [this](const Body& /*body*/) -> std::string {
+      desk.Load();
+      return {};
+    });
+    Route("/api/pilot", [this](const Body& body) { return ChangePilot(body); });
+    Route("/api/mark", [this](const Body& body) { return ChangeMark(body); });
+    Route("/api/title", [this](const Body& body) { return ChangeTitle(body); });
+    Route("/api/weight", [this](const Body& body) { return ChangeWeight(body); });
+    Route("/api/pilots/add", [this](const Body& /*body*/) { return desk.AddPilot(); });
+    Route("/api/pilots/remove", [this](const Body& body) -> std::string {
+      const std::optional<int> pilot = body.Number("pilot");
+      return pilot ? desk.RemovePilot(*pilot) : kMalformed;
+    });
+    server.Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
+      const Body body(request.body);
+      const std::optional<std::string> mode = body.Text("mode");
+      const std::optional<std::string> rounds = body.Text("rounds");
+      // Only the choices the page offers.
+      if (!body.valid() || !mode || !rounds || (*mode != "b" && *mode != "f" && *mode != "g") ||
+          (*rounds != "1" && *rounds != "2" && *rounds != "3")) {
+        Refuse(response, 400, kMalformed);
+        return;
+      }
+      const std::lock_guard<std::mutex> hold(deskLock);
+      const desk::RunOutcome outcome = desk.Run(*mode, *rounds);
+      json state = CompetitionJson(desk);
+      state["ok"] = true;
+      state["run"] = RunJson(outcome);
+      Answer(response, 200, state);
+    });
+  }
+};
+
+DeskServer::DeskServer(desk::Desk& desk, std::string token)
+    : impl_(std::make_unique<Impl>(desk, std::move(token))) {
+  impl_->Routes();
+}
+
+DeskServer::~DeskServer() = default;
+
+int DeskServer::Bind(int port) {
+  if (port == 0) {
+    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+  } else {
+    impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+  }
+  return impl_->port;
+}
+
+bool DeskServer::Serve() { return impl_->server.listen_after_bind(); }
+
+void DeskServer::Stop() { impl_->server.stop(); }
+
+}  // namespace q7r::web

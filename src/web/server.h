@@ -1,0 +1,46 @@
+// The desk's HTTP server: the page and a small JSON interface on the
+// loopback address, for the scorer's own browser. It answers only requests
+// addressed to its own name (a page elsewhere cannot reach it through a
+// name that resolves to 127.0.0.1), and a changing request only with the
+// token its page was given and an Origin of its own. Every request becomes a
+// call of the desk; nothing about scoring happens here.
+#ifndef Q7R_WEB_SERVER_H_
+#define Q7R_WEB_SERVER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "desk/desk.h"
+
+namespace q7r::web {
+
+// The largest request body taken; larger ones are refused unread.
+constexpr std::size_t kMaxRequestBody = std::size_t{64} * 1024;
+
+// 32 hexadecimal digits from the system's random source.
+std::string NewToken();
+
+class DeskServer {
+ public:
+  DeskServer(desk::Desk& desk, std::string token);
+  ~DeskServer();
+  DeskServer(const DeskServer&) = delete;
+  DeskServer& operator=(const DeskServer&) = delete;
+
+  // Binds to 127.0.0.1 on the port, or on any free port for 0. The port
+  // bound, or -1 when it is taken or cannot be bound.
+  int Bind(int port);
+  // Answers requests until Stop; false when it could not listen.
+  bool Serve();
+  // Ends Serve from another thread.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace q7r::web
+
+#endif  // Q7R_WEB_SERVER_H_

@@ -1,0 +1,190 @@
+#include "web/server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "app/run_control.h"
+#include "support/fake_platform.h"
+
+namespace q7r::web {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::map<std::string, std::string> ExampleFiles() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(std::string(Q7R_SOURCE_DIR) + "/examples")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// The desk of the example competition behind a server on a free port.
+class DeskServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform.files = ExampleFiles();
+    ASSERT_TRUE(desk.Load());
+    port = server.Bind(0);
+    ASSERT_GT(port, 0);
+    serving = std::thread([this] { server.Serve(); });
+    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client->set_connection_timeout(5);
+    for (int i = 0; i < 200 && !client->Get("/api/competition"); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  void TearDown() override {
+    server.Stop();
+    serving.join();
+  }
+
+  std::string Own() const { return "127.0.0.1:" + std::to_string(port); }
+  static httplib::Headers Headers(const std::string& host, const std::string& origin,
+                                  const std::string& token) {
+    httplib::Headers headers{{"Host", host}};
+    if (!origin.empty()) headers.emplace("Origin", origin);
+    if (!token.empty()) headers.emplace("X-Q7R-Token", token);
+    return headers;
+  }
+  httplib::Headers Proper() const { return Headers(Own(), "http://" + Own(), kToken); }
+  httplib::Result Post(const std::string& path, const json& body, const httplib::Headers& headers) {
+    return client->Post(path, headers, body.dump(), "application/json");
+  }
+
+  static constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+  FakePlatform platform;
+  desk::Desk desk{platform};
+  DeskServer server{desk, kToken};
+  int port = 0;
+  std::thread serving;
+  std::unique_ptr<httplib::Client> client;
+  const json mark = {{"pilot", 3}, {"table", "flight"}, {"item", 2},
+                     {"round", 3}, {"judge", 1},        {"value", "4,5"}};
+};
+
+TEST_F(DeskServerTest, AMarkSavedLandsInTheFile) {
+  const httplib::Result result = Post("/api/mark", mark, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200) << result->body;
+  EXPECT_NE(platform.files["TEILN_03.dat"].find(
+                "Steigflug:              8    8  8.5    8.5    9    8    4.5    8  9.5\r\n"),
+            std::string::npos);
+  const json state = json::parse(result->body);
+  EXPECT_EQ(state["pilots"][2]["flight"][1][2][0], "4.5");
+  EXPECT_FALSE(state["results"]["provisional"]);
+  EXPECT_EQ(state["results"]["rows"].size(), 12U);
+}
+
+TEST_F(DeskServerTest, ForeignRequestsAreRefusedAndChangeNothing) {
+  const std::string own = Own();
+  const std::string origin = "http://" + own;
+  const struct {
+    const char* what;
+    httplib::Headers headers;
+  } cases[] = {
+      {"foreign Host", Headers("evil.example:" + std::to_string(port), origin, kToken)},
+      {"Host without port", Headers("127.0.0.1", origin, kToken)},
+      {"no token", Headers(own, origin, "")},
+      {"wrong token", Headers(own, origin, "ffffffffffffffffffffffffffffffff")},
+      {"foreign Origin", Headers(own, "http://evil.example", kToken)},
+      {"no Origin", Headers(own, "", kToken)},
+  };
+  const auto before = platform.files;
+  for (const auto& c : cases) {
+    const httplib::Result result = Post("/api/mark", mark, c.headers);
+    ASSERT_TRUE(result) << c.what;
+    EXPECT_EQ(result->status, 403) << c.what;
+    EXPECT_FALSE(json::parse(result->body)["error"].get<std::string>().empty()) << c.what;
+  }
+  EXPECT_EQ(platform.files, before);
+  // Under a foreign name not even the competition is shown.
+  const httplib::Result read =
+      client->Get("/api/competition", Headers("evil.example:" + std::to_string(port), "", ""));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->status, 403);
+  EXPECT_EQ(read->body.find("Peter"), std::string::npos);
+}
+
+TEST_F(DeskServerTest, OversizedAndMalformedRequestsChangeNothing) {
+  const auto before = platform.files;
+  json huge = mark;
+  huge["value"] = std::string(kMaxRequestBody, '7');
+  httplib::Result result = Post("/api/mark", huge, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 413);
+  EXPECT_NE(result->body.find("zu gro"), std::string::npos) << result->body;
+
+  const std::string bodies[] = {
+      "{nicht json",
+      "[]",
+      R"({"pilot":"3","table":"build","item":1,"judge":1,"value":"5"})",
+      R"({"pilot":3,"table":"../koeff.dat","item":1,"judge":1,"value":"5"})",
+      R"({"pilot":3,"table":"build","item":99,"judge":1,"value":"5"})",
+      R"({"pilot":3,"table":"build","item":1,"judge":1,"value":"11"})"};
+  for (const std::string& body : bodies) {
+    result = client->Post("/api/mark", Proper(), body, "application/json");
+    ASSERT_TRUE(result) << body;
+    EXPECT_GE(result->status, 400) << body;
+    const std::string error = json::parse(result->body)["error"];
+    EXPECT_FALSE(error.empty()) << body;
+  }
+  result = Post("/api/run", {{"mode", "x"}, {"rounds", "3"}}, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 400);
+  EXPECT_EQ(platform.files, before);
+}
+
+TEST_F(DeskServerTest, AuswertenWritesTheBytesOfARun) {
+  FakePlatform direct;
+  direct.files = ExampleFiles();
+  ASSERT_EQ(RunControl({"f", "2"}, direct), kRunComplete);
+  const httplib::Result result = Post("/api/run", {{"mode", "f"}, {"rounds", "2"}}, Proper());
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  EXPECT_EQ(platform.files, direct.files);
+  const json state = json::parse(result->body);
+  EXPECT_EQ(state["run"]["exitStatus"], 0);
+  EXPECT_EQ(state["run"]["console"], direct.console);
+}
+
+TEST_F(DeskServerTest, ThePageCarriesTheTokenAndANewPilotHasOpenMarks) {
+  const httplib::Result page = client->Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find(std::string("content=\"") + kToken + "\""), std::string::npos);
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+            std::string::npos);
+  const httplib::Result added = Post("/api/pilots/add", json::object(), Proper());
+  ASSERT_TRUE(added);
+  const json state = json::parse(added->body);
+  EXPECT_TRUE(state["pilots"][12]["build"][0][0].is_null());
+  EXPECT_EQ(state["openMarks"], 8 * 3 + 13 * 9);
+  EXPECT_TRUE(state["results"]["provisional"]);
+}
+
+TEST_F(DeskServerTest, AnUnknownPathGetsAGermanAnswer) {
+  const httplib::Result result = client->Get("/../koeff.dat");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(json::parse(result->body)["error"], "Diese Anfrage kennt die Eingabe nicht.");
+}
+
+TEST(DeskServerToken, EachServerGetsItsOwn) {
+  const std::string token = NewToken();
+  EXPECT_EQ(token.size(), 32U);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(token, NewToken());
+}
+
+}  // namespace
+}  // namespace q7r::web
