@@ -33,13 +33,14 @@ constexpr std::string_view kBanner[] = {
 
 class Run {
  public:
-  explicit Run(Platform& platform)
-      : platform_(platform),
-        console_(platform),
-        keyboard_(platform, console_),
+  Run(Files& files, Terminal& terminal, Clock& clock)
+      : files_(files),
+        clock_(clock),
+        console_(terminal),
+        keyboard_(terminal, console_),
         log_(console_, status_),
-        input_(platform, status_),
-        output_(platform, status_),
+        input_(files, status_),
+        output_(files, status_),
         data_(std::make_unique<CompetitionData>()) {}
 
   int Execute(const std::vector<std::string>& arguments) {
@@ -51,12 +52,12 @@ class Run {
       return kUsageShown;
     }
     DeclareInputs();
-    ReadRunClock(platform_, data.clock);
+    ReadRunClock(clock_, data.clock);
     for (const std::string_view line : kBanner) Line(line);
-    const EvaluationTools tools{platform_, status_, input_, keyboard_};
+    const EvaluationTools tools{files_, status_, input_, keyboard_};
     if (!ReadCoefficients(tools, data)) {
       Line(" Koeffizientendatei existiert nicht !");
-      if (const int code = CoefficientFailure(platform_, input_); code != 0) {
+      if (const int code = CoefficientFailure(files_, input_); code != 0) {
         Unreadable(kCoefficientFileName, code);
       } else {
         FileToCheck(kCoefficientFileName, " fehlt oder ist fehlerhaft");
@@ -108,7 +109,7 @@ class Run {
 
   // Every file the run reads or may read: no report may be written into one
   // of them, whatever links lead there.
-  void DeclareInputs() { platform_.SetInputNames(CompetitionInputNames()); }
+  void DeclareInputs() { files_.SetInputNames(CompetitionInputNames()); }
 
   // The console only says that a file is faulty; the error stream names the
   // file and the program that tells what is wrong with it.
@@ -123,7 +124,7 @@ class Run {
   void Unreadable(std::string_view name, int code) {
     complete_ = false;
     console_.ErrorLine("q7r: " + std::string(name) +
-                       " konnte nicht gelesen werden: " + platform_.DescribeFailure(code));
+                       " konnte nicht gelesen werden: " + files_.DescribeFailure(code));
   }
 
   // A report that could not be written is named on the error stream with
@@ -135,12 +136,12 @@ class Run {
     std::string line = "q7r: " + std::string(name);
     switch (failure.kind) {
       case ReportFailure::Kind::kCreate:
-        line += " konnte nicht angelegt werden: " + platform_.DescribeFailure(failure.code);
+        line += " konnte nicht angelegt werden: " + files_.DescribeFailure(failure.code);
         break;
       case ReportFailure::Kind::kWrite:
       case ReportFailure::Kind::kClose:
         line += " konnte nicht vollst\xC3\xA4ndig geschrieben werden: " +
-                platform_.DescribeFailure(failure.code);
+                files_.DescribeFailure(failure.code);
         break;
       case ReportFailure::Kind::kDiskFull:
         line += " konnte nicht vollst\xC3\xA4ndig geschrieben werden: " +
@@ -159,7 +160,8 @@ class Run {
     log_.WriteLineEnd();
   }
 
-  Platform& platform_;
+  Files& files_;
+  Clock& clock_;
   IoStatus status_;
   Console console_;
   Keyboard keyboard_;
@@ -172,8 +174,9 @@ class Run {
 
 }  // namespace
 
-int RunControl(const std::vector<std::string>& arguments, Platform& platform) {
-  return Run(platform).Execute(arguments);
+int RunControl(const std::vector<std::string>& arguments, Files& files, Terminal& terminal,
+               Clock& clock) {
+  return Run(files, terminal, clock).Execute(arguments);
 }
 
 }  // namespace q7r

@@ -24,7 +24,13 @@ constexpr int kUsageShown = 2;
 // Returns the exit status. What the console does not say (which report
 // could not be written and why, which file to check) goes to the error
 // stream, one line each.
-int RunControl(const std::vector<std::string>& arguments, Platform& platform);
+// The run reads and writes the files, shows its text on the terminal and
+// takes its time from the clock; it needs nothing else of the system.
+int RunControl(const std::vector<std::string>& arguments, Files& files, Terminal& terminal,
+               Clock& clock);
+inline int RunControl(const std::vector<std::string>& arguments, Platform& platform) {
+  return RunControl(arguments, platform, platform, platform);
+}
 
 }  // namespace q7r
 

@@ -7,14 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,9 +36,13 @@ struct Options {
   std::string folder = ".";
 };
 
+q7r::Platform* messages = nullptr;  // where the program's lines go
+
+void Tell(const std::string& line) { messages->WriteErrorLine("q7r-web: " + line); }
+
 int Usage(const std::string& why) {
-  std::cerr << "q7r-web: " << why << "\n"
-            << "Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]\n";
+  Tell(why);
+  messages->WriteErrorLine("Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]");
   return kUsage;
 }
 
@@ -96,11 +96,10 @@ void OpenBrowser(const std::string& url) {
   char* argv[] = {program.data(), target.data(), nullptr};
   pid_t child = 0;
   if (posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ) != 0) {
-    std::cerr << "q7r-web: der Browser kann nicht ge\xC3\xB6"
-                 "ffnet werden; bitte "
-              << url
-              << " selbst \xC3\xB6"
-                 "ffnen\n";
+    Tell(
+        "der Browser kann nicht ge\xC3\xB6"
+        "ffnet werden; bitte " +
+        url + " selbst \xC3\xB6" + "ffnen");
   }
   posix_spawn_file_actions_destroy(&actions);
   // The opener is waited for in the background, so that it leaves no zombie.
@@ -115,24 +114,22 @@ void OpenBrowser(const std::string& url) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
+  messages = platform.get();
   const std::vector<std::string> arguments = q7r::ProgramArguments(argc, argv);
   int status = kCleanEnd;
   const std::optional<Options> options = ParseOptions(arguments, &status);
   if (!options) return status;
 
   // The files are named relative to the competition folder, as for q7r.
-  std::error_code error;
-  std::filesystem::current_path(options->folder, error);
-  if (error) {
-    std::cerr << "q7r-web: der Ordner \"" << options->folder
-              << "\" kann nicht ge\xC3\xB6"
-                 "ffnet werden\n";
+  if (const int code = platform->EnterFolder(options->folder); code != 0) {
+    Tell("der Ordner \"" + options->folder + "\" kann nicht ge\xC3\xB6" +
+         "ffnet werden: " + platform->DescribeFailure(code));
     return kFailure;
   }
-  std::filesystem::create_directory(std::string(q7r::desk::kHistoryFolder), error);
-  if (error) {
-    std::cerr << "q7r-web: der Ordner " << q7r::desk::kHistoryFolder
-              << " kann nicht angelegt werden; ist der Ordner schreibgesch\xC3\xBCtzt?\n";
+  if (const int code = platform->CreateFolder(q7r::desk::kHistoryFolder); code != 0) {
+    Tell("der Ordner " + std::string(q7r::desk::kHistoryFolder) +
+         " kann nicht angelegt werden: " + platform->DescribeFailure(code));
     return kFailure;
   }
 
@@ -145,7 +142,6 @@ int main(int argc, char** argv) {
   sigaddset(&ending, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
-  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
   q7r::desk::Desk desk(*platform);
   desk.Load();
   q7r::web::DeskServer server(desk, q7r::web::NewToken());
@@ -159,12 +155,12 @@ int main(int argc, char** argv) {
     }
   }
   if (port < 0) {
-    std::cerr << "q7r-web: kein freier Port auf 127.0.0.1 (versucht: "
-              << (options->port ? *options->port : kDefaultPort) << ")\n";
+    Tell("kein freier Port auf 127.0.0.1 (versucht: " +
+         std::to_string(options->port ? *options->port : kDefaultPort) + ")");
     return kFailure;
   }
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-  std::cout << "q7r-web: " << url << " (Strg+C beendet)" << std::endl;
+  platform->WriteConsoleText("q7r-web: " + url + " (Strg+C beendet)\n");
 
   bool served = true;
   std::thread serving([&server, &served] {

@@ -37,8 +37,9 @@ int WriteNewFile(Platform& platform, const std::string& name, const std::string&
     if (code == 0 && written == 0) code = -1;  // the disk is full
     done += written;
   }
-  // The bytes are to reach the disk before the file is closed and renamed
-  // over the target: the flush to disk belongs here.
+  // The bytes reach the disk before the file is closed and renamed over
+  // the target: a crash then leaves either the old file or the new one.
+  if (code == 0) code = platform.FlushFile(handle);
   const int closed = platform.Close(handle);
   if (code == 0) code = closed;
   if (code != 0) platform.RemoveFile(name);
@@ -51,7 +52,8 @@ std::string Reason(Platform& platform, int code) {
 
 std::optional<std::string> Known(Files& files, const std::string& name) {
   std::string bytes;
-  if (ReadWholeFile(files, name, &bytes) != 0) return std::nullopt;
+  std::uint64_t tooLarge = 0;
+  if (ReadWholeFile(files, name, &bytes, &tooLarge) != 0 || tooLarge != 0) return std::nullopt;
   return bytes;
 }
 
@@ -90,50 +92,24 @@ std::string StripBlank(std::string_view cp437) {
 
 // A terminal that keeps the run's console text for the page and the
 // folder, files and clock of the desk's own platform beneath.
-class CapturingPlatform final : public Platform {
+// The terminal of a run started from the desk: its console text and error
+// lines are kept for the page, and nobody sits at its keyboard, so a wait
+// ends at once.
+class CapturingTerminal final : public Terminal {
  public:
-  explicit CapturingPlatform(Platform& base) : base_(base) {}
-  void SetInputNames(std::vector<std::string> names) override {
-    base_.SetInputNames(std::move(names));
-  }
-  int OpenForReading(std::string_view name, FileHandle* handle) override {
-    return base_.OpenForReading(name, handle);
-  }
-  int ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
-                std::size_t* received) override {
-    return base_.ReadBlock(handle, buffer, capacity, received);
-  }
-  int CreateForWriting(std::string_view name, FileHandle* handle) override {
-    return base_.CreateForWriting(name, handle);
-  }
-  int WriteBlock(FileHandle handle, const char* data, std::size_t size,
-                 std::size_t* written) override {
-    return base_.WriteBlock(handle, data, size, written);
-  }
-  int Close(FileHandle handle) override { return base_.Close(handle); }
-  std::string DescribeFailure(int code) override { return base_.DescribeFailure(code); }
-  std::string InputFileName(std::string_view name) override { return base_.InputFileName(name); }
-  int CreateNewForWriting(std::string_view name, FileHandle* handle) override {
-    return base_.CreateNewForWriting(name, handle);
-  }
-  int RenameFile(std::string_view from, std::string_view to) override {
-    return base_.RenameFile(from, to);
-  }
-  int RemoveFile(std::string_view name) override { return base_.RemoveFile(name); }
   void WriteConsoleText(std::string_view text) override { console.append(text); }
   void WriteErrorLine(std::string_view line) override {
     errors.append(line);
     errors += '\n';
   }
-  // Nobody sits at the run's keyboard: a wait ends at once.
+  int WriteStandardOutput(std::string_view bytes) override {
+    console.append(bytes);
+    return 0;
+  }
   void WaitForKey(std::string_view /*hint*/) override {}
-  LocalTime Now() override { return base_.Now(); }
 
   std::string console;
   std::string errors;
-
- private:
-  Platform& base_;
 };
 
 }  // namespace
@@ -307,7 +283,11 @@ bool Desk::Load() {
     read.pilots.push_back(std::move(pilot));
   }
   std::string notes;
-  if (ReadWholeFile(platform_, std::string(kNotesFileName), &notes) == 0) ApplyNotes(notes, read);
+  std::uint64_t tooLarge = 0;
+  if (ReadWholeFile(platform_, std::string(kNotesFileName), &notes, &tooLarge) == 0 &&
+      tooLarge == 0) {
+    ApplyNotes(notes, read);
+  }
 
   known_[coefficientName] = Known(platform_, NameInFolder(coefficientName));
   known_[infoName] = Known(platform_, NameInFolder(infoName));
@@ -349,8 +329,16 @@ std::string Desk::Change(const Edit& edit) {
   refusal = Save(next);
   if (!refusal.empty()) return refusal;
   competition_ = std::move(next);
-  // The files are written: a failure now is only the note of the open marks.
-  return WriteNotes(competition_);
+  // The files are written: a failure now is only the note of the open marks,
+  // or the folder's new names not yet on the disk (the files themselves are
+  // whole there, so a power cut could lose at most this change).
+  const std::string notes = WriteNotes(competition_);
+  if (const int code = platform_.FlushFolder(); code != 0 && notes.empty()) {
+    return "Gespeichert, aber der Ordner lie\xC3\x9F sich nicht auf den Datentr\xC3\xA4ger "
+           "schreiben (" +
+           Reason(platform_, code) + "); nach einem Stromausfall kann die \xC3\x84nderung fehlen.";
+  }
+  return notes;
 }
 
 std::string Desk::Save(const Competition& next) {
@@ -624,9 +612,10 @@ Results Desk::Evaluate() {
 }
 
 RunOutcome Desk::Run(std::string_view mode, std::string_view rounds) {
-  CapturingPlatform capturing(platform_);
+  CapturingTerminal capturing;
   RunOutcome outcome;
-  outcome.exitStatus = RunControl({std::string(mode), std::string(rounds)}, capturing);
+  outcome.exitStatus =
+      RunControl({std::string(mode), std::string(rounds)}, platform_, capturing, platform_);
   outcome.console = std::move(capturing.console);
   outcome.errors = std::move(capturing.errors);
   return outcome;

@@ -19,6 +19,9 @@ class Folder {
   // Makes the folder at path (UTF-8) the working directory: 0, or the
   // failure's code.
   virtual int EnterFolder(std::string_view path) = 0;
+  // Makes a folder of that name in the working directory; one that is
+  // there already is no failure. 0, or the failure's code.
+  virtual int CreateFolder(std::string_view name) = 0;
 
   // The name under which OpenForReading finds an input file (the exact
   // name, else the one matching without regard to case), empty when none

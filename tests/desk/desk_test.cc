@@ -399,6 +399,24 @@ TEST(DeskFaulty, AFaultyFileShowsTheFindingsAndNothingIsWritten) {
   EXPECT_EQ(platform.files, before);
 }
 
+// A change reaches the disk before it replaces a file: the new file is
+// flushed before it is renamed over the old one, and the folder's names
+// after the renames.
+TEST(DeskSavingWhole, AChangeIsOnTheDiskBeforeItReplacesAFile) {
+  FakePlatform platform;
+  platform.files = ExampleFiles();
+  Desk desk(platform);
+  ASSERT_TRUE(desk.Load());
+  ASSERT_EQ(desk.SetMark({3, false, 2, 0, 1}, "0,5"), "");
+  const std::vector<std::string>& flushed = platform.flushed;
+  // The kept version and the new file, then the folder.
+  ASSERT_EQ(flushed.size(), 4U);
+  EXPECT_EQ(flushed[0], "q7r-web/20000305-140509_TEILN_03.dat");
+  EXPECT_EQ(flushed[1], "TEILN_03.dat.neu");
+  EXPECT_EQ(flushed[2], "q7r-web/notizen.txt.neu");
+  EXPECT_EQ(flushed[3], ".");
+}
+
 TEST(DeskRun, AuswertenWritesWhatARunOfQ7rWrites) {
   FakePlatform direct;
   direct.files = ExampleFiles();

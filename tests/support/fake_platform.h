@@ -78,6 +78,12 @@ class FakePlatform : public Platform {
     standardOutput.append(bytes);
     return 0;
   }
+  // Every folder made, in order.
+  std::vector<std::string> createdFolders;
+  int CreateFolder(std::string_view name) override {
+    createdFolders.emplace_back(name);
+    return 0;
+  }
   // Every folder entered, in order.
   std::vector<std::string> enteredFolders;
   int EnterFolder(std::string_view path) override {

@@ -550,6 +550,15 @@ int PosixPlatform::EnterFolder(std::string_view path) {
   return chdir(std::string(path).c_str()) == 0 ? 0 : LastError();
 }
 
+int PosixPlatform::CreateFolder(std::string_view name) {
+  const std::string path(name);
+  if (mkdir(path.c_str(), 0777) == 0) return 0;
+  const int code = LastError();
+  struct stat info {};
+  if (code == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  return code;
+}
+
 int PosixPlatform::RemoveFile(std::string_view name) {
   return unlink(std::string(name).c_str()) == 0 ? 0 : LastError();
 }

@@ -42,6 +42,7 @@ class PosixPlatform : public Platform {
   void WriteErrorLine(std::string_view line) override;
   int WriteStandardOutput(std::string_view bytes) override;
   int EnterFolder(std::string_view path) override;
+  int CreateFolder(std::string_view name) override;
   LocalTime Now() override;
   void WaitForKey(std::string_view hint) override;
   int FlushFile(FileHandle handle) override;

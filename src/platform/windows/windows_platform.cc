@@ -323,6 +323,18 @@ int WindowsPlatform::EnterFolder(std::string_view path) {
   return SetCurrentDirectoryW(Utf8ToWide(path).c_str()) ? 0 : LastError();
 }
 
+int WindowsPlatform::CreateFolder(std::string_view name) {
+  const std::wstring wide = Utf8ToWide(name);
+  if (CreateDirectoryW(wide.c_str(), nullptr)) return 0;
+  const int code = LastError();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  return code;
+}
+
 int WindowsPlatform::WriteStandardOutput(std::string_view bytes) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;

@@ -35,6 +35,7 @@ class WindowsPlatform : public Platform {
   int RenameFile(std::string_view from, std::string_view to) override;
   int RemoveFile(std::string_view name) override;
   int EnterFolder(std::string_view path) override;
+  int CreateFolder(std::string_view name) override;
   // The handle itself, not the C library's stream, which would turn every
   // LF into CR LF.
   int WriteStandardOutput(std::string_view bytes) override;
