@@ -17,7 +17,7 @@
 option(Q7R_PACKAGE_DOCS "Render the documentation to HTML for the packages" OFF)
 set(Q7R_DOCUMENTS
     README.md doc/checking.md doc/failures.md doc/export.md doc/windows.md doc/platforms.md
-    doc/performance.md doc/developing.md fuzz/README.md bench/RESULTS.md)
+    doc/performance.md doc/developing.md doc/web.md fuzz/README.md bench/RESULTS.md)
 set(Q7R_HTML_DIR ${CMAKE_BINARY_DIR}/html)
 if(Q7R_PACKAGE_DOCS)
   # The interpreter that has the module: Debian's own, where another one
@@ -43,7 +43,7 @@ endif()
 
 # The programs of the project that a package carries.
 set(Q7R_PACKAGED_PROGRAMS q7r)
-foreach(program q7r-check q7r-export)
+foreach(program q7r-check q7r-export q7r-web)
   if(TARGET ${program})
     list(APPEND Q7R_PACKAGED_PROGRAMS ${program})
   endif()
@@ -81,7 +81,11 @@ endif()
 # stamp in the gzip header, as Debian's packages have them.
 find_program(Q7R_GZIP gzip REQUIRED)
 set(compressed)
-foreach(page q7r.1 q7r-check.1 q7r-export.1)
+set(pages q7r.1 q7r-check.1 q7r-export.1)
+if(TARGET q7r-web)
+  list(APPEND pages q7r-web.1)
+endif()
+foreach(page IN LISTS pages)
   set(out ${CMAKE_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
     OUTPUT ${out}

@@ -39,6 +39,11 @@ else
     usr/share/doc/q7r/examples/TEILN_12.dat; do
     [ -f "$scratch/deb/$file" ] || fail "the .deb lacks /$file"
   done
+  # The desk is packaged where its libraries were there to build it.
+  if [ -f "$scratch/deb/usr/bin/q7r-web" ]; then
+    [ -f "$scratch/deb/usr/share/man/man1/q7r-web.1.gz" ] || fail "the .deb lacks q7r-web's manual page"
+    [ -f "$scratch/deb/usr/share/doc/q7r/doc/web.html" ] || fail "the .deb lacks doc/web.html"
+  fi
   gzip -t "$scratch"/deb/usr/share/man/man1/*.gz "$scratch/deb/usr/share/doc/q7r/changelog.Debian.gz" ||
     fail "the .deb's manual pages or changelog are no gzip files"
   python3 "$source_dir/tests/doc_links_check.py" "$scratch/deb/usr/share/doc/q7r" ||
