@@ -2,9 +2,12 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "web/api_json.h"
 #include "web/page_assets.h"
@@ -75,6 +78,8 @@ struct DeskServer::Impl {
   desk::Desk& desk;
   std::string token;
   httplib::Server server;
+  // Serve has returned (or failed to start listening).
+  std::atomic<bool> served{false};
   std::mutex deskLock;
   int port = -1;
 
@@ -268,8 +273,20 @@ int DeskServer::Bind(int port) {
   return impl_->port;
 }
 
-bool DeskServer::Serve() { return impl_->server.listen_after_bind(); }
+bool DeskServer::Serve() {
+  const bool listened = impl_->server.listen_after_bind();
+  impl_->served = true;
+  return listened;
+}
 
-void DeskServer::Stop() { impl_->server.stop(); }
+void DeskServer::Stop() {
+  // The library forgets a stop asked before its loop runs, and the loop
+  // would then serve for ever: a stop that comes that early (a signal at
+  // once after the start) waits until the loop runs, or has ended.
+  while (!impl_->server.is_running() && !impl_->served) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  impl_->server.stop();
+}
 
 }  // namespace q7r::web

@@ -29,6 +29,23 @@ std::map<std::string, std::string> ExampleFiles() {
   return files;
 }
 
+// A stop that comes at once after the start (a signal as the program
+// begins) still ends the server: the library would forget a stop asked
+// before its loop runs.
+TEST(DeskServerStop, AStopAtOnceAfterTheStartEndsTheServer) {
+  FakePlatform platform;
+  platform.files = ExampleFiles();
+  desk::Desk desk{platform};
+  ASSERT_TRUE(desk.Load());
+  for (int i = 0; i < 50; ++i) {
+    DeskServer server{desk, "0123456789abcdef0123456789abcdef"};
+    ASSERT_GT(server.Bind(0), 0);
+    std::thread serving([&server] { server.Serve(); });
+    server.Stop();
+    serving.join();
+  }
+}
+
 // The desk of the example competition behind a server on a free port.
 class DeskServerTest : public ::testing::Test {
  protected:
