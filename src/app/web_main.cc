@@ -52,6 +52,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
   bool folderGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      // Asked for, the usage goes where the user looks, with the status of
+      // the other programs' usage.
+      messages->WriteConsoleText(
+          "Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]\n"
+          "  \xC3\xB6"
+          "ffnet den Wettbewerb im ORDNER (Vorgabe: der aktuelle Ordner) zur Eingabe im\n"
+          "  Browser, auf http://127.0.0.1:8437/ oder dem n\xC3\xA4"
+          "chsten freien Port.\n"
+          "  --port N      genau diesen Port\n"
+          "  --no-browser  den Browser nicht selbst \xC3\xB6"
+          "ffnen\n"
+          "Ende: 0 nach Strg+C, 1 wenn der Ordner nicht benutzbar oder kein Port frei ist,\n"
+          "      2 bei falschem Aufruf und --help.\n");
+      *status = kUsage;
+      return std::nullopt;
+    }
     if (argument == "--no-browser") {
       options.browser = false;
     } else if (argument == "--port") {
