@@ -342,6 +342,12 @@ def files_of(folder):
     return {name: open(os.path.join(folder, name), 'rb').read() for name in os.listdir(folder)}
 
 
+def timeless(page):
+    """The page without the line that tells when it was made: two exports a
+    second apart differ only there."""
+    return b''.join(line for line in page.splitlines(keepends=True) if b' Uhr' not in line)
+
+
 def check_standard_output():
     """A non-blocking pipe read slowly gets every byte: the exporter waits
     while the pipe is full. A pipe whose reader has gone is a failure named
@@ -365,7 +371,8 @@ def check_standard_output():
             received.append(piece)
         os.close(reader)
         check(process.wait(timeout=60) == 0 and process.stderr.read() == b'' and
-              b''.join(received) == expected, 'a slow non-blocking pipe did not get every byte')
+              timeless(b''.join(received)) == timeless(expected),
+              'a slow non-blocking pipe did not get every byte')
         process.stderr.close()
         reader, writer = os.pipe()
         os.close(reader)

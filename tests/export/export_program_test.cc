@@ -3,6 +3,7 @@
 // bytes on standard output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ TEST(ExportProgramTest, FailuresNamedInGerman) {
                               "eine Eingabedatei, die unver\xC3\xA4ndert bleibt\n"));
 }
 
+// The bytes without the line that tells when they were made: two exports
+// a second apart differ only there.
+std::string Timeless(const std::string& bytes) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+    const std::string line = bytes.substr(start, end - start);
+    if (line.find(" Uhr") == std::string::npos) kept += line;
+    start = end;
+  }
+  return kept;
+}
+
 // The export on standard output is the file's bytes, CR LF unchanged (on
 // Windows too, where a text stream would double the CR); the name of a
 // written file is shown on the console.
@@ -95,7 +110,7 @@ TEST(ExportProgramTest, StandardOutputCarriesTheFilesBytes) {
     const ProcessResult written = Export(folder.path(), {format, "g", "3"});
     EXPECT_EQ(written.exitStatus, 0);
     EXPECT_EQ(written.output, RedirectedConsole(name + "\n"));
-    EXPECT_EQ(piped.output, folder.Read(name));
+    EXPECT_EQ(Timeless(piped.output), Timeless(folder.Read(name)));
   }
   EXPECT_NE(folder.Read("Ergebnis.csv").find("\r\n"), std::string::npos);
   EXPECT_EQ(folder.Read("Ergebnis.csv").find("\r\r"), std::string::npos);
