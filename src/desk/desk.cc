@@ -332,7 +332,7 @@ std::string Desk::Change(const Edit& edit) {
   // The files are written: a failure now is only the note of the open marks,
   // or the folder's new names not yet on the disk (the files themselves are
   // whole there, so a power cut could lose at most this change).
-  const std::string notes = WriteNotes(competition_);
+  std::string notes = WriteNotes(competition_);
   if (const int code = platform_.FlushFolder(); code != 0 && notes.empty()) {
     return "Gespeichert, aber der Ordner lie\xC3\x9F sich nicht auf den Datentr\xC3\xA4ger "
            "schreiben (" +
