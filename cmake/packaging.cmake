@@ -16,8 +16,9 @@
 # programs needs no Python module.
 option(Q7R_PACKAGE_DOCS "Render the documentation to HTML for the packages" OFF)
 set(Q7R_DOCUMENTS
-    README.md doc/checking.md doc/failures.md doc/export.md doc/windows.md doc/platforms.md
-    doc/performance.md doc/developing.md doc/web.md fuzz/README.md bench/RESULTS.md)
+    README.md doc/anleitung.md doc/checking.md doc/failures.md doc/export.md doc/windows.md
+    doc/platforms.md doc/performance.md doc/developing.md doc/web.md fuzz/README.md
+    bench/RESULTS.md)
 set(Q7R_HTML_DIR ${CMAKE_BINARY_DIR}/html)
 if(Q7R_PACKAGE_DOCS)
   # The interpreter that has the module: Debian's own, where another one

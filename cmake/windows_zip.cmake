@@ -38,11 +38,11 @@ function(copy_with_crlf from to)
 endfunction()
 
 # The documents as pages for the browser, their links between them intact;
-# README.txt says so in its first line.
+# README.txt points to the scorer's handbook among them in its first line.
 if(HTML)
   file(COPY ${HTML}/ DESTINATION ${top}/Dokumentation)
   copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt
-                 "Die Dokumentation als Seiten fuer den Browser: Dokumentation\\README.html")
+                 "Die Anleitung fuer den Auswerter als Seite fuer den Browser: Dokumentation\\doc\\anleitung.html")
 else()
   copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt)
 endif()

@@ -35,7 +35,7 @@ else
   for file in usr/bin/q7r usr/bin/q7r-check usr/bin/q7r-export usr/share/man/man1/q7r.1.gz \
     usr/share/man/man1/q7r-check.1.gz usr/share/man/man1/q7r-export.1.gz usr/share/doc/q7r/README.md \
     usr/share/doc/q7r/copyright usr/share/doc/q7r/changelog.Debian.gz usr/share/doc/q7r/README.html \
-    usr/share/doc/q7r/doc/checking.html usr/share/doc/q7r/examples/koeff.dat \
+    usr/share/doc/q7r/doc/checking.html usr/share/doc/q7r/doc/anleitung.html usr/share/doc/q7r/examples/koeff.dat \
     usr/share/doc/q7r/examples/TEILN_12.dat; do
     [ -f "$scratch/deb/$file" ] || fail "the .deb lacks /$file"
   done
@@ -91,8 +91,9 @@ else
   done
   python3 "$source_dir/tests/doc_links_check.py" "$scratch/$top/Dokumentation" ||
     fail "the zip's documentation pages have broken links"
-  head -n 1 "$scratch/$top/README.txt" | grep -q 'Dokumentation\\README.html' ||
-    fail "the zip's README.txt does not point to the documentation pages"
+  head -n 1 "$scratch/$top/README.txt" | grep -q 'Dokumentation\\doc\\anleitung\.html' ||
+    fail "the zip's README.txt does not point to the handbook's page"
+  [ -f "$scratch/$top/Dokumentation/doc/anleitung.html" ] || fail "the zip lacks the handbook's page"
   for text in README.txt Windows.txt auswerten.bat; do
     [ "$(tr -cd '\n' <"$scratch/$top/$text" | wc -c)" = "$(grep -c $'\r$' "$scratch/$top/$text")" ] ||
       fail "$text in the zip has a line without CR LF"
