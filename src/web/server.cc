@@ -1,6 +1,7 @@
 #include "web/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -259,6 +260,14 @@ struct DeskServer::Impl {
 
 DeskServer::DeskServer(desk::Desk& desk, std::string token)
     : impl_(std::make_unique<Impl>(desk, std::move(token))) {
+  // The library's own choice lets a second desk listen on the same port
+  // (SO_REUSEPORT), and the system then hands each request to either: the
+  // page would alternate between two competitions. Only a port left from an
+  // ended desk may be taken again at once.
+  impl_->server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+  });
   impl_->Routes();
 }
 

@@ -46,6 +46,23 @@ TEST(DeskServerStop, AStopAtOnceAfterTheStartEndsTheServer) {
   }
 }
 
+// A second desk never listens on a port a first one serves: it goes on to
+// another port, or fails where the port was asked for.
+TEST(DeskServerStop, TwoDesksNeverShareAPort) {
+  FakePlatform platform;
+  platform.files = ExampleFiles();
+  desk::Desk desk{platform};
+  ASSERT_TRUE(desk.Load());
+  DeskServer first{desk, "0123456789abcdef0123456789abcdef"};
+  const int port = first.Bind(0);
+  ASSERT_GT(port, 0);
+  std::thread serving([&first] { first.Serve(); });
+  DeskServer second{desk, "fedcba9876543210fedcba9876543210"};
+  EXPECT_EQ(second.Bind(port), -1);
+  first.Stop();
+  serving.join();
+}
+
 // The desk of the example competition behind a server on a free port.
 class DeskServerTest : public ::testing::Test {
  protected:
