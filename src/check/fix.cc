@@ -1,6 +1,5 @@
 #include "check/fix.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -8,6 +7,7 @@
 #include "check/legacy_text.h"
 #include "check/source_file.h"
 #include "input/input_names.h"
+#include "platform/new_file.h"
 
 namespace q7r {
 
@@ -27,25 +27,6 @@ std::string CodePoint(char32_t character) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
   return text;
-}
-
-int WriteNewFile(Platform& platform, const std::string& name, std::string_view bytes) {
-  FileHandle handle = kNoFile;
-  if (const int code = platform.CreateNewForWriting(name, &handle); code != 0) return code;
-  std::size_t done = 0;
-  int code = 0;
-  while (code == 0 && done < bytes.size()) {
-    std::size_t written = 0;
-    code = platform.WriteBlock(handle, bytes.data() + done, bytes.size() - done, &written);
-    if (code == 0 && written == 0) code = ENOSPC;
-    done += written;
-  }
-  // On the disk before the rename makes it count.
-  if (code == 0) code = platform.FlushFile(handle);
-  const int closed = platform.Close(handle);
-  if (code == 0) code = closed;
-  if (code != 0) platform.RemoveFile(name);
-  return code;
 }
 
 class Fixer {
@@ -135,9 +116,9 @@ class Fixer {
   bool Apply(const PlannedFix& fix) {
     const std::string backup = fix.name + std::string(kBackupSuffix);
     const std::string temporary = fix.name + std::string(kTemporarySuffix);
-    int code = WriteNewFile(platform_, temporary, fix.converted);
+    int code = WriteNewFile(platform_, platform_, temporary, fix.converted);
     if (code == 0) {
-      code = WriteNewFile(platform_, backup, fix.original);
+      code = WriteNewFile(platform_, platform_, backup, fix.original);
       if (code != 0) platform_.RemoveFile(temporary);
     }
     // Both new files get the original's permissions: a file only its owner

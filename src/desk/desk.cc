@@ -14,6 +14,7 @@
 #include "input/info_file.h"
 #include "input/participant_file.h"
 #include "model/file_names.h"
+#include "platform/new_file.h"
 #include "scoring/item_sum.h"
 #include "scoring/placing.h"
 #include "textio/console.h"
@@ -24,31 +25,7 @@ namespace q7r::desk {
 
 namespace {
 
-// Writes a file that must not exist yet, whole: 0 or the failure's code.
-int WriteNewFile(Platform& platform, const std::string& name, const std::string& bytes) {
-  FileHandle handle = kNoFile;
-  int code = platform.CreateNewForWriting(name, &handle);
-  if (code != 0) return code;
-  std::size_t done = 0;
-  while (code == 0 && done < bytes.size()) {
-    std::size_t written = 0;
-    const std::size_t size = std::min(kFileBlockSize, bytes.size() - done);
-    code = platform.WriteBlock(handle, bytes.data() + done, size, &written);
-    if (code == 0 && written == 0) code = -1;  // the disk is full
-    done += written;
-  }
-  // The bytes reach the disk before the file is closed and renamed over
-  // the target: a crash then leaves either the old file or the new one.
-  if (code == 0) code = platform.FlushFile(handle);
-  const int closed = platform.Close(handle);
-  if (code == 0) code = closed;
-  if (code != 0) platform.RemoveFile(name);
-  return code;
-}
-
-std::string Reason(Platform& platform, int code) {
-  return code == -1 ? std::string("der Datenträger ist voll") : platform.DescribeFailure(code);
-}
+std::string Reason(Platform& platform, int code) { return platform.DescribeFailure(code); }
 
 std::optional<std::string> Known(Files& files, const std::string& name) {
   std::string bytes;
@@ -384,7 +361,7 @@ std::string Desk::Save(const Competition& next) {
     if (step.before) {
       for (int attempt = 0; attempt < 3 && step.history.empty(); ++attempt) {
         const std::string history = HistoryName(step.canonical);
-        if (WriteNewFile(platform_, history, *step.before) == 0) step.history = history;
+        if (WriteNewFile(platform_, platform_, history, *step.before) == 0) step.history = history;
       }
       if (step.history.empty()) {
         undoPrepared();
@@ -395,7 +372,7 @@ std::string Desk::Save(const Competition& next) {
     if (step.bytes) {
       const std::string temporary = step.name + ".neu";
       platform_.RemoveFile(temporary);
-      const int code = WriteNewFile(platform_, temporary, *step.bytes);
+      const int code = WriteNewFile(platform_, platform_, temporary, *step.bytes);
       if (code != 0) {
         undoPrepared();
         return temporary + " kann nicht geschrieben werden (" + Reason(platform_, code) +
@@ -422,7 +399,7 @@ std::string Desk::Save(const Competition& next) {
       if (done.before) {
         const std::string temporary = done.name + ".neu";
         platform_.RemoveFile(temporary);
-        if (WriteNewFile(platform_, temporary, *done.before) == 0) {
+        if (WriteNewFile(platform_, platform_, temporary, *done.before) == 0) {
           platform_.RenameFile(temporary, done.name);
         }
       } else {
@@ -440,7 +417,7 @@ std::string Desk::WriteNotes(const Competition& next) {
   const std::string name(kNotesFileName);
   const std::string temporary = name + ".neu";
   platform_.RemoveFile(temporary);
-  int code = WriteNewFile(platform_, temporary, NotesText(next));
+  int code = WriteNewFile(platform_, platform_, temporary, NotesText(next));
   if (code == 0) code = platform_.RenameFile(temporary, name);
   if (code == 0) return {};
   return "Die Dateien sind gespeichert, aber welche Noten noch offen sind, konnte nicht in " +

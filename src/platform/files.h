@@ -19,6 +19,11 @@ constexpr FileHandle kNoFile = FileHandle{-1};
 // Files are read and written in blocks of this size.
 constexpr std::size_t kFileBlockSize = std::size_t{64} * 1024;
 
+// The failure code of a write that the disk took only in part (the disk is
+// full), for the callers that turn a short write into a code; every
+// platform's DescribeFailure names it. No system gives it as its own code.
+constexpr int kShortWrite = -1;
+
 // Every file operation returns 0 on success or a nonzero failure code.
 class Files {
  public:

@@ -235,6 +235,21 @@ TEST(FixTest, AFailedWriteLeavesTheFileAsItWas) {
       EXPECT_EQ(fixed.platform.files, files) << failing;
       EXPECT_EQ(fixed.outcome.report.ExitStatus(), 2) << failing;
     }
+  // A disk that takes nothing more: the write comes back short, which is a
+  // failure named as the full disk, never a conversion.
+  for (int failing = 1; failing <= 2; ++failing) {
+    Files files = SmallCompetition();
+    files["koeff.dat"] = AsUtf8WithLf(files["koeff.dat"]);
+    Fixed fixed;
+    fixed.platform.FailCall(failing, FakePlatform::Step::kWrite, true);
+    Fix(fixed, files);
+    EXPECT_EQ(fixed.platform.files, files) << failing;
+    EXPECT_EQ(fixed.outcome.report.ExitStatus(), 2) << failing;
+    ASSERT_FALSE(fixed.outcome.report.findings.empty());
+    EXPECT_NE(fixed.outcome.report.findings[0].text.find("Fehler " + std::to_string(kShortWrite)),
+              std::string::npos)
+        << fixed.outcome.report.findings[0].text;
+  }
 }
 
 // Files from Notepad's "Unicode" and "ANSI", and a no-break space: each

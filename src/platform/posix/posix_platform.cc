@@ -473,6 +473,7 @@ std::string PosixPlatform::DescribeFailure(int code) {
     case kDanglingLink:
       return "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
     case ENOSPC:
+    case kShortWrite:
       return std::string(reasons::kDiskFull);
     case EDQUOT:
       return "Speicherkontingent ersch\xC3\xB6pft";

@@ -276,6 +276,7 @@ std::string WindowsPlatform::DescribeFailure(int code) {
       return std::string(reasons::kLeadsToAnInput);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case kShortWrite:
       return std::string(reasons::kDiskFull);
     case ERROR_ACCESS_DENIED:
       return std::string(reasons::kAccessDenied);

@@ -291,6 +291,7 @@ TEST(PosixPlatformTest, EveryReasonIsGerman) {
   EXPECT_EQ(platform.DescribeFailure(EPIPE),
             "die Ausgabe ist geschlossen (kein Programm liest sie mehr)");
   EXPECT_EQ(platform.DescribeFailure(ENOSPC), "kein Platz mehr auf dem Datentr\xC3\xA4ger");
+  EXPECT_EQ(platform.DescribeFailure(kShortWrite), "kein Platz mehr auf dem Datentr\xC3\xA4ger");
   EXPECT_EQ(platform.DescribeFailure(EPROTO), "Systemfehler " + std::to_string(EPROTO));
 }
 
