@@ -51,14 +51,14 @@ int DescriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 // device under an input name counts as a file that cannot be opened: a pipe
 // or a device like /dev/zero could keep the run waiting or reading for ever.
 
-int OpenExisting(const std::string& name, FileHandle* handle) {
+// *info is what the check found of the opened file, its identity among it.
+int OpenExisting(const std::string& name, FileHandle* handle, struct stat* info) {
   // Non-blocking, so that opening a named pipe does not wait for a writer.
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return LastError();
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, info) != 0 || !S_ISREG(info->st_mode)) {
     close(fd);
-    return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
   }
   *handle = HandleOf(fd);
   return 0;
@@ -321,16 +321,19 @@ std::string PosixPlatform::FindIgnoringCase(std::string_view name) {
 
 int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   const std::string exact(name);
-  int result = OpenExisting(exact, handle);
+  struct stat opened {};
+  int result = OpenExisting(exact, handle, &opened);
   if (result == ENOENT) {
     const std::string other = FindIgnoringCase(name);
-    if (!other.empty()) result = OpenExisting(other, handle);
+    if (!other.empty()) result = OpenExisting(other, handle, &opened);
   }
   // Whatever the run reads is an input from then on, whichever name led
-  // there.
-  struct stat opened {};
-  if (result == 0 && fstat(DescriptorOf(*handle), &opened) == 0) {
-    inputFiles_.emplace_back(opened.st_dev, opened.st_ino);
+  // there; the info file, read before every sheet, is kept once.
+  if (result == 0) {
+    const std::pair<dev_t, ino_t> identity(opened.st_dev, opened.st_ino);
+    if (std::find(inputFiles_.begin(), inputFiles_.end(), identity) == inputFiles_.end()) {
+      inputFiles_.push_back(identity);
+    }
   }
   return result;
 }
