@@ -7,6 +7,7 @@
 #include "input/coefficient_file.h"
 #include "input/info_file.h"
 #include "model/file_names.h"
+#include "platform/name_case.h"
 
 namespace q7r {
 
@@ -72,23 +73,13 @@ void CheckMarkSteps(const std::vector<ParticipantSummary>& participants, CheckRe
 
 namespace {
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The input file a name is almost that of: the name in lower case, without
 // blanks, "-" as "_", and with the endings .dat and .txt taken off (Notepad
 // adds .txt behind a hidden .dat). Empty when it is no such name.
 std::string LookAlikeOf(std::string_view name) {
   std::string plain;
   for (const char ch : name) {
-    if (ch != ' ') plain += ch == '-' ? '_' : Lower(ch);
+    if (ch != ' ') plain += ch == '-' ? '_' : FoldNameCase(ch);
   }
   for (int endings = 0; endings < 2; ++endings) {
     if (plain.ends_with(".dat") || plain.ends_with(".txt")) plain.resize(plain.size() - 4);
@@ -124,7 +115,7 @@ void CheckFolderNames(Folder& folder, CheckReport& report) {
     const std::string read = folder.InputFileName(input);
     if (read.empty()) continue;
     for (const std::string& name : names) {
-      if (name == read || !SameIgnoringCase(name, input)) continue;
+      if (name == read || !SameNameIgnoringCase(name, input)) continue;
       report.findings.push_back(Finding{name, 0, 0, Severity::kWarning,
                                         "heißt bis auf Groß- und Kleinschreibung wie " + read +
                                             ": q7r liest nur " + read + " und nicht diese Datei"});
@@ -132,7 +123,7 @@ void CheckFolderNames(Folder& folder, CheckReport& report) {
   }
   for (const std::string& name : names) {
     const std::string meant = LookAlikeOf(name);
-    if (meant.empty() || SameIgnoringCase(name, meant)) continue;
+    if (meant.empty() || SameNameIgnoringCase(name, meant)) continue;
     const std::string read = folder.InputFileName(meant);
     std::string text = "heißt fast wie " + meant + ", aber q7r liest ";
     if (read.empty()) {
@@ -141,7 +132,7 @@ void CheckFolderNames(Folder& folder, CheckReport& report) {
       text += "nur " + read + " und nicht diese Datei";
     }
     if (name.size() > 8 &&
-        SameIgnoringCase(std::string_view(name).substr(name.size() - 8), ".dat.txt")) {
+        SameNameIgnoringCase(std::string_view(name).substr(name.size() - 8), ".dat.txt")) {
       text += " (der Editor hat .txt angehängt, und Windows blendet die Endung aus)";
     }
     report.findings.push_back(Finding{name, 0, 0, Severity::kWarning, text});

@@ -5,19 +5,18 @@
 
 #include "check/legacy_text.h"
 #include "check/participant_rules.h"
+#include "platform/name_case.h"
 #include "textio/text_input.h"
 
 namespace q7r {
 
 namespace {
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
 // The header field whose word the text is ("Start-Nr", "Kanal", ...), in
 // any letter case; the noise field's word in code page 437 or UTF-8.
 std::optional<HeaderField> FieldOfWord(std::string_view text) {
   std::string word;
-  for (const char ch : Trimmed(text)) word += Lower(ch);
+  for (const char ch : Trimmed(text)) word += FoldNameCase(ch);
   if (word == "name") return HeaderField::kName;
   if (word == "verein") return HeaderField::kClub;
   if (word == "start-nr") return HeaderField::kStartNumber;

@@ -25,8 +25,6 @@ namespace q7r::desk {
 
 namespace {
 
-std::string Reason(Platform& platform, int code) { return platform.DescribeFailure(code); }
-
 std::optional<std::string> Known(Files& files, const std::string& name) {
   std::string bytes;
   std::uint64_t tooLarge = 0;
@@ -67,8 +65,6 @@ std::string StripBlank(std::string_view cp437) {
   return FromCp437(cp437);
 }
 
-// A terminal that keeps the run's console text for the page and the
-// folder, files and clock of the desk's own platform beneath.
 // The terminal of a run started from the desk: its console text and error
 // lines are kept for the page, and nobody sits at its keyboard, so a wait
 // ends at once.
@@ -313,7 +309,8 @@ std::string Desk::Change(const Edit& edit) {
   if (const int code = platform_.FlushFolder(); code != 0 && notes.empty()) {
     return "Gespeichert, aber der Ordner lie\xC3\x9F sich nicht auf den Datentr\xC3\xA4ger "
            "schreiben (" +
-           Reason(platform_, code) + "); nach einem Stromausfall kann die \xC3\x84nderung fehlen.";
+           platform_.DescribeFailure(code) +
+           "); nach einem Stromausfall kann die \xC3\x84nderung fehlen.";
   }
   return notes;
 }
@@ -375,7 +372,7 @@ std::string Desk::Save(const Competition& next) {
       const int code = WriteNewFile(platform_, platform_, temporary, *step.bytes);
       if (code != 0) {
         undoPrepared();
-        return temporary + " kann nicht geschrieben werden (" + Reason(platform_, code) +
+        return temporary + " kann nicht geschrieben werden (" + platform_.DescribeFailure(code) +
                "); nichts wurde geändert.";
       }
       step.temporary = temporary;
@@ -406,7 +403,7 @@ std::string Desk::Save(const Competition& next) {
         platform_.RemoveFile(done.name);
       }
     }
-    return step.name + " kann nicht ersetzt werden (" + Reason(platform_, code) +
+    return step.name + " kann nicht ersetzt werden (" + platform_.DescribeFailure(code) +
            "); nichts wurde geändert.";
   }
   for (const Step& step : steps) known_[step.canonical] = step.bytes;
@@ -421,7 +418,7 @@ std::string Desk::WriteNotes(const Competition& next) {
   if (code == 0) code = platform_.RenameFile(temporary, name);
   if (code == 0) return {};
   return "Die Dateien sind gespeichert, aber welche Noten noch offen sind, konnte nicht in " +
-         name + " vermerkt werden (" + Reason(platform_, code) + ").";
+         name + " vermerkt werden (" + platform_.DescribeFailure(code) + ").";
 }
 
 std::string Desk::SetPilotText(int pilot, TextField field, std::string_view value) {

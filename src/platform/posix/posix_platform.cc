@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,16 +33,14 @@ constexpr int kDanglingLink = 1003;
 
 int LastError() { return errno != 0 ? errno : EIO; }
 
-// The first name in byte order among the listed ones that matches name
-// without regard to ASCII case; empty when none does.
+// The first name among the listed ones (which ListFolder gives in byte
+// order) that matches name without regard to ASCII case; empty when none
+// does.
 std::string FirstMatchIgnoringCase(const std::vector<std::string>& listed, std::string_view name) {
-  std::string found;
-  for (const std::string& candidate : listed) {
-    if (SameNameIgnoringCase(candidate, name) && (found.empty() || candidate < found)) {
-      found = candidate;
-    }
-  }
-  return found;
+  const auto found = std::ranges::find_if(listed, [name](const std::string& candidate) {
+    return SameNameIgnoringCase(candidate, name);
+  });
+  return found == listed.end() ? std::string() : *found;
 }
 
 FileHandle HandleOf(int descriptor) { return static_cast<FileHandle>(descriptor); }
@@ -361,15 +360,18 @@ int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capaci
 // and looking them all up again for every report would cost more than
 // writing it. Every file opened for reading is added as it is opened.
 void PosixPlatform::FindInputFiles() {
+  // Listed only once a name is missing, and then once.
   std::vector<std::string> listed;
-  const bool listable = ListFolder(&listed) == 0;
+  std::optional<bool> listable;
   for (const std::string& name : inputNames_) {
     struct stat file {};
     if (stat(name.c_str(), &file) == 0) {
       inputFiles_.emplace_back(file.st_dev, file.st_ino);
       continue;
     }
-    if (errno != ENOENT || !listable) continue;
+    if (errno != ENOENT) continue;
+    if (!listable) listable = ListFolder(&listed) == 0;
+    if (!*listable) continue;
     const std::string other = FirstMatchIgnoringCase(listed, name);
     if (!other.empty() && stat(other.c_str(), &file) == 0) {
       inputFiles_.emplace_back(file.st_dev, file.st_ino);
