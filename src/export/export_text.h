@@ -30,6 +30,10 @@ inline std::string ScoreText(Score value, int decimals) {
 // An integer as IntegerField writes it, without padding.
 std::string IntegerText(std::int32_t value);
 
+// A text for a web page: the five characters that markup gives a meaning
+// (& < > " ') as references, so that no text of the files becomes markup.
+std::string HtmlEscaped(std::string_view text);
+
 }  // namespace q7r
 
 #endif  // Q7R_EXPORT_EXPORT_TEXT_H_
