@@ -3,6 +3,7 @@
 // same readers and the same scoring. It writes nothing but its output file.
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
+//   q7r-export punktrichter [--rfc4180] MODE ROUNDS [FOLDER]
 // Exit status: 2 usage (also for --help), 1 when the coefficient file could
 // not be read, the walk ended at a faulty participant file, the output could
 // not be written or the run was broken off (memory ran out), 0 otherwise.
@@ -19,6 +20,9 @@
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"
+#include "judges/judge_comparison.h"
+#include "judges/judges_csv.h"
+#include "judges/judges_html.h"
 #include "platform/failure_reasons.h"
 #include "platform/system_platform.h"
 
@@ -34,10 +38,13 @@ constexpr int kExitUsage = 2;
 constexpr std::string_view kUsage[] = {
     "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]",
     "        q7r-export html [-o DATEI] <b|f|g> <n> [ORDNER]",
+    "        q7r-export punktrichter [--rfc4180] <b|f|g> <n> [ORDNER]",
     " csv:  schreibt Ergebnis.csv (UTF-8, \";\" zwischen den Feldern, Dezimalkomma);",
     "       mit --rfc4180 \",\" zwischen den Feldern und Dezimalpunkt",
     " html: schreibt Ergebnis.html, eine Seite mit der Ergebnisliste und allen",
     "       Bewertungsbögen",
+    " punktrichter: schreibt Punktrichter.html und Punktrichter.csv, jede Note",
+    "       neben dem Median der drei Punktrichter (ändert keine Wertung)",
     " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r",
     " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)",
     " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe",
@@ -45,7 +52,7 @@ constexpr std::string_view kUsage[] = {
 };
 constexpr std::string_view kProgram = "q7r-export";
 
-enum class Format { kCsv, kHtml };
+enum class Format { kCsv, kHtml, kJudges };
 
 struct Request {
   Format format = Format::kCsv;
@@ -75,6 +82,8 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
     request.format = Format::kCsv;
   } else if (arguments[0] == "html") {
     request.format = Format::kHtml;
+  } else if (arguments[0] == "punktrichter") {
+    request.format = Format::kJudges;
   } else {
     return std::nullopt;
   }
@@ -85,11 +94,14 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && argument == "-o") {
-      if (i + 1 >= arguments.size() || request.output) return std::nullopt;
+      // The judges' report is two files, each under its own name.
+      if (i + 1 >= arguments.size() || request.output || request.format == Format::kJudges) {
+        return std::nullopt;
+      }
       request.output = arguments[++i];
       if (request.output->empty()) return std::nullopt;
     } else if (!optionsEnded && argument == "--rfc4180") {
-      if (request.format != Format::kCsv) return std::nullopt;
+      if (request.format == Format::kHtml) return std::nullopt;
       request.csvStyle = CsvStyle::kRfc4180;
     } else {
       positional.push_back(argument);
@@ -122,6 +134,50 @@ std::optional<std::string> WriteFile(Platform& platform, const std::string& path
   if (written < bytes.size()) return std::string(reasons::kDiskFull);
   if (closed != 0) return platform.DescribeFailure(closed);
   return std::nullopt;
+}
+
+// As in a run: a faulty file, or one that exists but cannot be read,
+// leaves the export incomplete.
+int WalkStatus(Platform& system, const Evaluation& evaluation) {
+  const std::string stopFile(evaluation.stopFileName.view());
+  const std::string before = "exportiert sind die " +
+                             std::to_string(evaluation.data.participantCount) + " Teilnehmer davor";
+  if (evaluation.stopFailure != 0) {
+    Complain(system, stopFile + " konnte nicht gelesen werden: " +
+                         system.DescribeFailure(evaluation.stopFailure) + "; " + before);
+    return kExitFailed;
+  }
+  if (evaluation.end == WalkEnd::kFaultyFile) {
+    Complain(system, stopFile + " ist fehlerhaft; " + before +
+                         " (q7r-check zeigt, was an der Datei falsch ist)");
+    return kExitFailed;
+  }
+  return kExitComplete;
+}
+
+// The judges' report, Punktrichter.html and Punktrichter.csv in the
+// competition's folder; false when it is not written (said on standard
+// error).
+bool WriteJudgesReport(Platform& system, const Request& request, const Evaluation& evaluation) {
+  const auto comparison = std::make_unique<JudgeComparison>();
+  std::string fault;
+  if (!CompareJudges(evaluation.data, evaluation.marks, *comparison, fault)) {
+    Complain(system, fault + "; nichts geschrieben");
+    return false;
+  }
+  const std::string files[][2] = {
+      {std::string(kJudgesHtmlName), JudgesHtml(evaluation.data, *comparison)},
+      {std::string(kJudgesCsvName), JudgesCsv(evaluation.data, *comparison, request.csvStyle)}};
+  for (const auto& [name, bytes] : files) {
+    const std::string shownName =
+        request.folder.empty() ? name : Utf8Of(PathOf(request.folder) / PathOf(name));
+    if (const std::optional<std::string> failure = WriteFile(system, name, bytes)) {
+      Complain(system, shownName + " nicht geschrieben: " + *failure);
+      return false;
+    }
+    system.WriteConsoleText(shownName + "\n");
+  }
+  return true;
 }
 
 int Export(Platform& system, const Request& request) {
@@ -157,6 +213,10 @@ int Export(Platform& system, const Request& request) {
              "(q7r-check zeigt, was an der Datei falsch ist)");
     return kExitFailed;
   }
+  if (request.format == Format::kJudges) {
+    return WriteJudgesReport(system, request, *evaluation) ? WalkStatus(system, *evaluation)
+                                                           : kExitFailed;
+  }
   const std::string bytes = request.format == Format::kCsv
                                 ? ResultsCsv(evaluation->data, request.csvStyle)
                                 : ResultsHtml(evaluation->data, evaluation->marks);
@@ -175,23 +235,7 @@ int Export(Platform& system, const Request& request) {
   }
   if (!toStandardOutput) system.WriteConsoleText(shownName + "\n");
 
-  // As in a run: a faulty file, or one that exists but cannot be read,
-  // leaves the export incomplete.
-  const std::string stopFile(evaluation->stopFileName.view());
-  const std::string before = "exportiert sind die " +
-                             std::to_string(evaluation->data.participantCount) +
-                             " Teilnehmer davor";
-  if (evaluation->stopFailure != 0) {
-    Complain(system, stopFile + " konnte nicht gelesen werden: " +
-                         system.DescribeFailure(evaluation->stopFailure) + "; " + before);
-    return kExitFailed;
-  }
-  if (evaluation->end == WalkEnd::kFaultyFile) {
-    Complain(system, stopFile + " ist fehlerhaft; " + before +
-                         " (q7r-check zeigt, was an der Datei falsch ist)");
-    return kExitFailed;
-  }
-  return kExitComplete;
+  return WalkStatus(system, *evaluation);
 }
 
 int ExportMain(Platform& platform, const std::vector<std::string>& arguments) {
