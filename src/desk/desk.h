@@ -94,6 +94,8 @@ class Desk {
 
   // The evaluation of the files as they stand.
   Results Evaluate();
+  // The folder's files, for the views that read them as they stand.
+  Platform& platform() const { return platform_; }
   // A run of q7r with the mode ("b", "f", "g") and the round count
   // ("1".."3"), which writes every report; its console text captured.
   RunOutcome Run(std::string_view mode, std::string_view rounds);

@@ -1,5 +1,8 @@
 #include "judges/judges_html.h"
 
+#include <memory>
+
+#include "evaluation/evaluation.h"
 #include "export/export_text.h"
 #include "model/file_names.h"
 
@@ -261,6 +264,19 @@ class Page {
 
 std::string JudgesHtml(const CompetitionData& data, const JudgeComparison& comparison) {
   return Page(data, comparison).Build();
+}
+
+bool JudgesHtmlOfFiles(Files& files, Clock& clock, const RunSettings& settings, std::string& page,
+                       std::string& fault) {
+  const std::unique_ptr<Evaluation> evaluation = EvaluateCompetition(files, clock, settings);
+  if (!evaluation->coefficientsRead) {
+    fault = "koeff.dat fehlt oder ist fehlerhaft";
+    return false;
+  }
+  const auto comparison = std::make_unique<JudgeComparison>();
+  if (!CompareJudges(evaluation->data, evaluation->marks, *comparison, fault)) return false;
+  page = JudgesHtml(evaluation->data, *comparison);
+  return true;
 }
 
 }  // namespace q7r

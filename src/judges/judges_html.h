@@ -11,6 +11,8 @@
 
 #include "judges/judge_comparison.h"
 #include "model/competition_data.h"
+#include "platform/clock.h"
+#include "platform/files.h"
 
 namespace q7r {
 
@@ -22,6 +24,13 @@ constexpr std::string_view kChangesNoScore =
     "keinen Platz.";
 
 std::string JudgesHtml(const CompetitionData& data, const JudgeComparison& comparison);
+
+// The page for the competition in the files, evaluated as a run with these
+// settings evaluates it (the pilots up to the first missing or faulty
+// file). False when there is no page: the coefficient file could not be
+// read, or a mark cannot be compared; fault then says why, in German.
+bool JudgesHtmlOfFiles(Files& files, Clock& clock, const RunSettings& settings, std::string& page,
+                       std::string& fault);
 
 }  // namespace q7r
 

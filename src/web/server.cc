@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "evaluation/evaluation.h"
+#include "judges/judges_html.h"
 #include "web/api_json.h"
 #include "web/page_assets.h"
 
@@ -179,6 +181,31 @@ struct DeskServer::Impl {
     return desk.SetWeight(*which, body.Number("item").value_or(0), *value);
   }
 
+  void JudgesPage(const httplib::Request& request, httplib::Response& response) {
+    const std::string mode = request.has_param("mode") ? request.get_param_value("mode") : "g";
+    const std::string rounds =
+        request.has_param("rounds") ? request.get_param_value("rounds") : "3";
+    RunSettings settings;
+    if ((mode != "b" && mode != "f" && mode != "g") ||
+        (rounds != "1" && rounds != "2" && rounds != "3") ||
+        !TakeRunSettings(mode, rounds, settings)) {
+      Refuse(response, 400, kMalformed);
+      return;
+    }
+    std::string page;
+    std::string fault;
+    const std::lock_guard<std::mutex> hold(deskLock);
+    if (!JudgesHtmlOfFiles(desk.platform(), desk.platform(), settings, page, fault)) {
+      Refuse(response, 422, "Kein Punktrichterbericht: " + fault);
+      return;
+    }
+    // The page carries its own styles and nothing else.
+    response.headers.erase("Content-Security-Policy");
+    response.set_header("Content-Security-Policy",
+                        "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
+    response.set_content(page, "text/html; charset=utf-8");
+  }
+
   // A changing route: the body parsed, the change made under the lock.
   template <typename Change>
   void Route(const char* path, Change change) {
@@ -224,6 +251,13 @@ struct DeskServer::Impl {
                  json state = CompetitionJson(desk);
                  state["ok"] = true;
                  Answer(response, 200, state);
+               });
+    // The judges' report of the files as they stand, to read only; the
+    // judging and the round count as for a run (Gesamtwertung, 3 when not
+    // given).
+    server.Get("/punktrichter",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 JudgesPage(request, response);
                });
     Route("/api/reload", [this](const Body& /*body*/) -> std::string {
       desk.Load();
