@@ -26,6 +26,8 @@ caption { text-align: left; font-weight: bold; padding: .25rem 0; position: stic
 th, td { padding: .3rem .5rem; border-bottom: 1px solid #bbb; text-align: left;
   vertical-align: top; }
 thead th { border-bottom: 2px solid #333; white-space: nowrap; }
+table.summary thead th { white-space: normal; vertical-align: bottom; }
+thead th.group { text-align: center; border-bottom: 1px solid #333; }
 tbody th { font-weight: normal; }
 .num { text-align: right; white-space: nowrap; }
 tbody tr:nth-child(even) { background: #f2f2f2; }
@@ -38,6 +40,7 @@ footer { margin-top: 2rem; color: #555; font-size: .85rem; }
   body { padding: .5rem; font-size: .9rem; }
   h1 { font-size: 1.25rem; }
   th, td { padding: .25rem .3rem; }
+  .marks .dev { display: block; }
 }
 @media print {
   body { max-width: none; padding: 0; font-size: 9pt; }
@@ -122,10 +125,12 @@ class Page {
     out_ += "</header>\n";
   }
 
-  void OpenTable(std::string_view id, std::string_view caption) {
+  void OpenTable(std::string_view id, std::string_view caption, std::string_view kind) {
     out_ += "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\"";
     out_ += id;
-    out_ += "\">\n<table>\n<caption id=\"";
+    out_ += "\">\n<table class=\"";
+    out_ += kind;
+    out_ += "\">\n<caption id=\"";
     out_ += id;
     out_ += "\">";
     out_ += caption;
@@ -153,20 +158,22 @@ class Page {
 
   void Summary() {
     out_ += "<section aria-labelledby=\"uebersicht\">\n";
-    OpenTable("uebersicht", "Die Punktrichter im Vergleich");
-    out_ += "<thead><tr>";
-    ColumnHead("Punktrichter", false);
-    if (comparison_.buildJudged) {
-      ColumnHead("Bau: mittlere Abweichung");
-      ColumnHead("Bau: Noten");
-      ColumnHead("Bau: mehr als 2 vom Median");
+    OpenTable("uebersicht", "Die Punktrichter im Vergleich", "summary");
+    // A group of three columns for each judging compared.
+    std::vector<std::string_view> groups;
+    if (comparison_.buildJudged) groups.emplace_back("Bau");
+    if (comparison_.flightJudged) groups.emplace_back("Flug");
+    out_ += "<thead><tr><th scope=\"col\" rowspan=\"2\">Punktrichter</th>";
+    for (const std::string_view group : groups) {
+      out_ +=
+          "<th scope=\"colgroup\" colspan=\"3\" class=\"group\">" + std::string(group) + "</th>";
     }
-    if (comparison_.flightJudged) {
-      ColumnHead("Flug: mittlere Abweichung");
-      ColumnHead("Flug: Noten");
-      ColumnHead("Flug: mehr als 2 vom Median");
+    out_ += "</tr>\n<tr>";
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      ColumnHead("mittlere Abweichung");
+      ColumnHead("Noten");
+      ColumnHead("mehr als 2 vom Median");
     }
-    ColumnHead("Hinweis", false);
     out_ += "</tr></thead>\n<tbody>\n";
     for (int judge = 1; judge <= kJudges; ++judge) {
       const JudgeFigures& figures = comparison_.judges[judge];
@@ -185,19 +192,22 @@ class Page {
         NumberCell(IntegerText(figures.flightMarks));
         NumberCell(IntegerText(figures.flightFarOff));
       }
-      out_ += "<td>";
-      if (comparison_.buildJudged && !figures.pilotsWithoutBuildMarks.empty()) {
-        out_ += WithoutBuildMarksText(figures);
-      }
-      out_ += "</td></tr>\n";
+      out_ += "</tr>\n";
     }
     CloseTable();
+    for (int judge = 1; judge <= kJudges; ++judge) {
+      const JudgeFigures& figures = comparison_.judges[judge];
+      if (comparison_.buildJudged && !figures.pilotsWithoutBuildMarks.empty()) {
+        out_ += "<p>Punktrichter " + IntegerText(judge) + ": " + WithoutBuildMarksText(figures) +
+                ".</p>\n";
+      }
+    }
     out_ += "</section>\n";
   }
 
   void MarkTable(std::string_view id, const std::string& caption, const std::vector<MarkRow>& rows,
                  bool build, const ItemLabels& labels) {
-    OpenTable(id, caption);
+    OpenTable(id, caption, "marks");
     out_ += "<thead><tr>";
     ColumnHead(build ? "Baupunkt" : "Flugfigur", false);
     for (int judge = 1; judge <= kJudges; ++judge) {

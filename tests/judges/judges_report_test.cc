@@ -168,8 +168,12 @@ TEST(JudgesHtmlTest, SummaryMarksAndTheSentenceThatNoScoreChanges) {
   // Judge 3 gave no build marks at all: said in its build cells, and the
   // pilot's build is shown without medians.
   EXPECT_NE(page.find("<td class=\"num\" colspan=\"3\">keine Baunoten</td>"), std::string::npos);
-  EXPECT_EQ(Count(page, "colspan"), 1U);
-  EXPECT_NE(page.find("Punktrichter 3: keine Baunoten"), std::string::npos);
+  EXPECT_EQ(Count(page, "colspan=\"3\">keine Baunoten"), 1U);
+  EXPECT_NE(page.find("<p>Punktrichter 3: keine Baunoten bei Start-Nr. 7 =1+1 &lt;b&gt;, Jörg "
+                      "(TEILN_01).</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p>Punktrichter 3: keine Baunoten. Der Bau dieses Teilnehmers"),
+            std::string::npos);
   // Judge 2's 9.5 against 7, 7 is the one far-off mark; judge 1's 6.5
   // shows its deviation.
   EXPECT_EQ(Count(page, "class=\"num far\""), 1U);
@@ -183,7 +187,7 @@ TEST(JudgesHtmlTest, SummaryMarksAndTheSentenceThatNoScoreChanges) {
   const std::string judge2Row =
       "<th scope=\"row\">Punktrichter 2</th><td class=\"num\">–</td><td "
       "class=\"num\">0</td><td class=\"num\">0</td><td class=\"num\">+0.2</td><td "
-      "class=\"num\">13</td><td class=\"num\">1</td><td></td></tr>";
+      "class=\"num\">13</td><td class=\"num\">1</td></tr>";
   EXPECT_EQ(page.substr(judge2, judge2Row.size()), judge2Row);
 }
 
