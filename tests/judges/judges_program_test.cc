@@ -61,6 +61,25 @@ TEST(JudgesProgramTest, WritesBothFilesAndLeavesTheRunsReportsAsTheyWere) {
   EXPECT_NE(WithoutClock(before).at("Ergebnis.txt"), before.at("Ergebnis.txt"));
 }
 
+// A faulty pilot file ends the walk as in a run: the report holds the
+// pilots before it, and the status says it is incomplete.
+TEST(JudgesProgramTest, AFaultyPilotFileLeavesTheReportOfThePilotsBefore) {
+  ScratchFolder folder;
+  folder.CopyFrom(Examples());
+  folder.Write("TEILN_04.dat", "Name: nur ein Kopf\r\n");
+  const ProcessResult result =
+      RunProgramFile(Q7R_EXPORT_BINARY, folder.path(), {"punktrichter", "g", "3"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.errors.find("q7r-export: TEILN_04.dat ist fehlerhaft; exportiert sind die 3 "
+                               "Teilnehmer davor"),
+            std::string::npos)
+      << result.errors;
+  const std::string page = folder.Read("Punktrichter.html");
+  EXPECT_NE(page.find("(TEILN_03)</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("(TEILN_04)"), std::string::npos);
+  EXPECT_TRUE(folder.Exists("Punktrichter.csv"));
+}
+
 TEST(JudgesProgramTest, RefusedCallsAndMarksWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;
