@@ -51,26 +51,7 @@ class Comparer {
     if (comparison_.buildJudged && !Build(q, sheet, pilot)) return false;
     if (comparison_.flightJudged) {
       for (int round = 1; round <= comparison_.rounds; ++round) {
-        RoundRows rows;
-        rows.round = round;
-        bool anyMark = false;
-        for (int item = 1; item <= kFlightItems; ++item) {
-          MarkRow row;
-          row.item = item;
-          for (int judge = 1; judge <= kJudges; ++judge) {
-            if (!Take(q, sheet.marks.flightMarks[round][judge][item], judge,
-                      FlightPlace(sheet, round, item), Slot(row, judge))) {
-              return false;
-            }
-            anyMark = anyMark || row.mark[static_cast<std::size_t>(judge - 1)] != 0;
-          }
-          rows.rows.push_back(row);
-        }
-        rows.flown = anyMark;
-        if (rows.flown) {
-          for (MarkRow& row : rows.rows) Compare(row, /*build=*/false);
-        }
-        pilot.flight.push_back(std::move(rows));
+        if (!Round(q, sheet, round, pilot)) return false;
       }
     }
     comparison_.pilots.push_back(std::move(pilot));
@@ -78,9 +59,12 @@ class Comparer {
   }
 
  private:
-  static HalfPoints& Slot(MarkRow& row, int judge) {
-    return row.mark[static_cast<std::size_t>(judge - 1)];
-  }
+  // Where a mark stands on the pilot's sheet; round 0 for build.
+  struct Place {
+    int round = 0;
+    int item = 0;
+    int judge = 0;
+  };
 
   bool Build(int q, const ParticipantMarks& sheet, PilotComparison& pilot) {
     std::int64_t judge3Sum = 0;
@@ -88,8 +72,7 @@ class Comparer {
       MarkRow row;
       row.item = item;
       for (int judge = 1; judge <= kJudges; ++judge) {
-        if (!Take(q, sheet.marks.buildMarks[judge][item], judge, BuildPlace(sheet, item),
-                  Slot(row, judge))) {
+        if (!Take(q, sheet, sheet.marks.buildMarks[judge][item], {0, item, judge}, row)) {
           return false;
         }
       }
@@ -97,7 +80,8 @@ class Comparer {
       pilot.build.push_back(row);
     }
     // The run's rule: judge 3's build marks summing to 0 or less are no
-    // build marks, and the build factor stands in for them.
+    // build marks, and the build factor stands in for them. Halves of a
+    // mark's size add up exactly, in the run's arithmetic as here.
     pilot.withoutJudge3Build = judge3Sum <= 0;
     if (pilot.withoutJudge3Build) {
       comparison_.judges[kJudges].pilotsWithoutBuildMarks.push_back(q);
@@ -107,44 +91,63 @@ class Comparer {
     return true;
   }
 
+  bool Round(int q, const ParticipantMarks& sheet, int round, PilotComparison& pilot) {
+    RoundRows rows;
+    rows.round = round;
+    bool anyMark = false;
+    for (int item = 1; item <= kFlightItems; ++item) {
+      MarkRow row;
+      row.item = item;
+      for (int judge = 1; judge <= kJudges; ++judge) {
+        if (!Take(q, sheet, sheet.marks.flightMarks[round][judge][item], {round, item, judge},
+                  row)) {
+          return false;
+        }
+      }
+      anyMark = anyMark || row.mark != std::array<HalfPoints, kJudges>{};
+      rows.rows.push_back(row);
+    }
+    rows.flown = anyMark;
+    if (rows.flown) {
+      for (MarkRow& row : rows.rows) Compare(row, /*build=*/false);
+    }
+    pilot.flight.push_back(std::move(rows));
+    return true;
+  }
+
   void Compare(MarkRow& row, bool build) {
     row.median = MedianOfThree(row.mark);
     row.compared = true;
     for (int judge = 1; judge <= kJudges; ++judge) {
       JudgeFigures& figures = comparison_.judges[judge];
       const HalfPoints deviation = row.Deviation(judge);
-      const bool farOff = deviation > kFarOffHalfPoints || deviation < -kFarOffHalfPoints;
       if (build) {
         figures.buildDeviationSum += deviation;
         ++figures.buildMarks;
-        if (farOff) ++figures.buildFarOff;
+        if (IsFarOff(deviation)) ++figures.buildFarOff;
       } else {
         figures.flightDeviationSum += deviation;
         ++figures.flightMarks;
-        if (farOff) ++figures.flightFarOff;
+        if (IsFarOff(deviation)) ++figures.flightFarOff;
       }
     }
   }
 
-  static std::string BuildPlace(const ParticipantMarks& sheet, int item) {
-    return "Bau, " + ItemName(ExportText(sheet.labels.buildItemLabels[item]), item);
-  }
-  static std::string FlightPlace(const ParticipantMarks& sheet, int round, int item) {
-    return IntegerText(round) + ". Durchgang, " +
-           ItemName(ExportText(sheet.labels.flightItemLabels[item]), item);
-  }
-  static std::string ItemName(const std::string& label, int item) {
-    return label.empty() ? "Zeile " + IntegerText(item) : label;
-  }
-
-  bool Take(int q, Score mark, int judge, const std::string& place, HalfPoints& out) {
-    const std::optional<HalfPoints> halves = ToHalfPoints(mark);
-    if (halves) {
-      out = *halves;
+  // The mark in half points into its judge's place of the row; false, and
+  // the fault said, when it is none.
+  bool Take(int q, const ParticipantMarks& sheet, Score mark, const Place& place, MarkRow& row) {
+    if (const std::optional<HalfPoints> halves = ToHalfPoints(mark)) {
+      row.mark[static_cast<std::size_t>(place.judge - 1)] = *halves;
       return true;
     }
+    const std::string label =
+        ExportText(place.round == 0 ? sheet.labels.buildItemLabels[place.item]
+                                    : sheet.labels.flightItemLabels[place.item]);
+    const std::string where =
+        (place.round == 0 ? std::string("Bau") : IntegerText(place.round) + ". Durchgang") + ", " +
+        (label.empty() ? "Zeile " + IntegerText(place.item) : label);
     fault_ = ParticipantDataFileName(q) + ": die Note " + ScoreText(mark, 2) +
-             " von Punktrichter " + IntegerText(judge) + " (" + place +
+             " von Punktrichter " + IntegerText(place.judge) + " (" + where +
              ") ist kein ganzer oder halber Punkt; der Bericht vergleicht nur solche Noten";
     return false;
   }

@@ -38,6 +38,9 @@ using HalfPoints = std::int32_t;
 
 // More than this far from the median a mark counts as far off: 2 points.
 constexpr HalfPoints kFarOffHalfPoints = 4;
+constexpr bool IsFarOff(HalfPoints deviation) {
+  return deviation > kFarOffHalfPoints || deviation < -kFarOffHalfPoints;
+}
 
 // The three judges' marks for one build item, or one manoeuvre of a round.
 struct MarkRow {

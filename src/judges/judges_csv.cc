@@ -31,9 +31,7 @@ void MarkRows(CsvRow& row, const CompetitionData& data, const PilotComparison& p
       const HalfPoints deviation = marks.Deviation(judge);
       row.Number(HalfPointsText(marks.median));
       row.Number(HalfPointsText(deviation));
-      row.Text(deviation > kFarOffHalfPoints || deviation < -kFarOffHalfPoints
-                   ? "mehr als 2 Punkte vom Median"
-                   : "");
+      row.Text(IsFarOff(deviation) ? "mehr als 2 Punkte vom Median" : "");
     } else {
       row.Text("");
       row.Text("");

@@ -228,7 +228,7 @@ class Page {
           continue;
         }
         const HalfPoints deviation = row.Deviation(judge);
-        const bool far = deviation > kFarOffHalfPoints || deviation < -kFarOffHalfPoints;
+        const bool far = IsFarOff(deviation);
         out_ += far ? "<td class=\"num far\">" : "<td class=\"num\">";
         out_ += mark + " <span class=\"dev\">(" + DeviationText(deviation) + ")</span>";
         if (far) out_ += " !";
