@@ -124,7 +124,10 @@
     let message = '';
     if (!live.loaded) message = 'Die Dateien des Wettbewerbs werden gerade berichtigt.';
     else if (!live.evaluated) message = 'Noch keine Auswertung möglich.';
-    else if (live.provisional) message = 'Vorläufig: ' + live.openMarks + ' Noten sind noch offen.';
+    else if (live.provisional) {
+      message = 'Vorläufig: ' + (live.openMarks === 1 ? '1 Note ist'
+        : live.openMarks + ' Noten sind') + ' noch offen.';
+    }
     $('live-message').textContent = message;
     if (!live.loaded) return;
     renderTable(live);
