@@ -17,7 +17,7 @@ CASE is one of
             desk.
   update    two browser sessions: a mark typed into the desk shows on the
             live page within 2 s, with "vorläufig" and the time while a mark
-            is open.
+            is open; a faulty folder read again empties the table.
   layout    at 390 px: place, name and total of every row inside the
             viewport on the live page and in the desk's results, the other
             columns reachable.
@@ -342,6 +342,17 @@ def update_case():
             check(re.fullmatch(r'Stand \d\d:\d\d:\d\d', stamp) is not None,
                   'the live page shows no time of the last change: %r' % stamp)
             check(total() == '2104.6', 'the open mark does not count 0: %r' % total())
+
+            # A file spoilt by hand and read again: the phone shows no
+            # results rather than the old ones.
+            with open(os.path.join(folder, 'TEILN_05.dat'), 'wb') as spoilt:
+                spoilt.write(b'kein Pilot\r\n')
+            status, _ = desk.post('/api/reload', {})
+            check(status == 200, 'the reload was refused: %d' % status)
+            emptied = wait_for(lambda: live_rows(phone) == [] and 'berichtigt' in
+                               phone.find_element(By.ID, 'live-message').text, 2.0)
+            check(emptied is not None, 'the live page keeps results of a faulty folder: %d rows'
+                  % len(live_rows(phone)))
         finally:
             scorer.quit()
             phone.quit()

@@ -129,7 +129,12 @@
         : live.openMarks + ' Noten sind') + ' noch offen.';
     }
     $('live-message').textContent = message;
-    if (!live.loaded) return;
+    if (!live.loaded) {
+      // No results of files that are being mended: none rather than old ones.
+      renderTable({ rows: [] });
+      $('live-sheets').replaceChildren();
+      return;
+    }
     renderTable(live);
     $('live-sheets').replaceChildren(...live.rows.map((row) => sheet(live, row)));
   }
