@@ -12,7 +12,8 @@ CASE is one of
             change from 127.0.0.1 is saved. Skipped (77) where no namespace
             can be made.
   qr        in such a namespace, the desk's page in headless chromium: the
-            QR code it draws decodes (zbarimg) to the address it names, and
+            QR code it draws decodes (zbarimg) to the address it names (and
+            codes of every version its drawer has to their texts), and
             a browser coming from that address gets the live page, not the
             desk.
   update    two browser sessions: a mark typed into the desk shows on the
@@ -280,6 +281,23 @@ def qr_inside():
                                   stderr=subprocess.DEVNULL)
             decoded = read.stdout.decode('utf-8').strip()
             check(decoded == desk.lan_url, 'the QR code reads %r, not %r' % (decoded, desk.lan_url))
+
+            # Every version the drawer has, 1 to 6 (up to 106 bytes), with
+            # the one, two and four blocks of its error correction.
+            for length in (10, 20, 40, 60, 80, 106):
+                # ASCII, as an address is: a reader guesses the character
+                # set of other bytes, the code has no word for it.
+                text = ('http://10.0.0.1:8437/' + 'x0-' * 40)[:length]
+                driver.execute_script(
+                    'const c = document.getElementById("lan-qr");'
+                    'Q7rQr.draw(c, arguments[0], 4);', text)
+                driver.find_element(By.ID, 'lan-qr').screenshot(picture)
+                read = subprocess.run(['zbarimg', '-q', '--raw', picture],
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                decoded = read.stdout.decode('utf-8').rstrip('\n')
+                check(decoded == text, 'a code of %d bytes reads %r' % (length, decoded))
+            check(driver.execute_script('return Q7rQr.matrix("x".repeat(107))') is None,
+                  'the drawer takes a text too long for it')
 
             # What a phone on the network sees at the address it typed.
             driver.get(desk.lan_url)
