@@ -349,6 +349,8 @@ def update_case():
             took = wait_for(lambda: total() == '2184.6', 2.0)
             check(took is not None, 'the live page did not show the new total within 2 s: %r'
                   % total())
+            if took is not None:
+                print('the live page showed the mark after %.2f s' % took)
             check(phone.execute_script('return document.getElementById("live-provisional").hidden'),
                   'the live page says vorläufig with every mark given')
 
