@@ -122,13 +122,12 @@ TEST_F(LiveTest, TheFactorIsMarkedExactlyWhereItMadeTheTotal) {
   EXPECT_EQ(anja["total"], "2122.5");
 
   // Judge 3's first build mark given, the factor no longer applies.
-  ASSERT_EQ(Post("/api/mark", {{"pilot", 6},
-                               {"table", "build"},
-                               {"item", 1},
-                               {"judge", 3},
-                               {"value", "7"}}),
+  ASSERT_EQ(Post("/api/mark",
+                 {{"pilot", 6}, {"table", "build"}, {"item", 1}, {"judge", 3}, {"value", "7"}}),
             200);
-  for (const json& row : Get("/api/live")["rows"]) EXPECT_FALSE(row["buildFactored"]);
+  const json after = Get("/api/live");
+  ASSERT_EQ(after["rows"].size(), 12U);
+  for (const json& row : after["rows"]) EXPECT_FALSE(row["buildFactored"]);
 }
 
 // A saved change moves the version and stamps its time; a refused one and
@@ -141,15 +140,14 @@ TEST_F(LiveTest, TheVersionMovesWithEverySavedChange) {
   EXPECT_EQ(first["changedAt"], "14:05:09");
   EXPECT_FALSE(first["provisional"]);
 
-  const json refused = {{"pilot", 3}, {"table", "build"}, {"item", 1},
-                        {"judge", 1}, {"value", "11"}};
+  const json refused = {
+      {"pilot", 3}, {"table", "build"}, {"item", 1}, {"judge", 1}, {"value", "11"}};
   EXPECT_EQ(Post("/api/mark", refused), 422);
   EXPECT_EQ(Post("/api/run", {{"mode", "g"}, {"rounds", "3"}}), 200);
   EXPECT_EQ(Get("/api/live/version")["version"], version);
 
   platform.now = LocalTime{2000, 3, 5, 9, 7, 3};
-  const json opened = {{"pilot", 3}, {"table", "build"}, {"item", 1},
-                       {"judge", 1}, {"value", ""}};
+  const json opened = {{"pilot", 3}, {"table", "build"}, {"item", 1}, {"judge", 1}, {"value", ""}};
   ASSERT_EQ(Post("/api/mark", opened), 200);
   const auto next = Get("/api/live/version")["version"].get<std::uint64_t>();
   EXPECT_GT(next, version);
@@ -172,9 +170,8 @@ TEST_F(LiveTest, TheVersionMovesWithEverySavedChange) {
 // no remark, no token, no notes of the desk. They answer under any Host
 // name, the desk's routes beside them do not.
 TEST_F(LiveTest, TheLiveResultsHoldOnlyWhatThePrintedReportsShow) {
-  ASSERT_EQ(
-      Post("/api/pilot", {{"pilot", 2}, {"field", "remark"}, {"value", "Zahlt noch nach"}}),
-      200);
+  ASSERT_EQ(Post("/api/pilot", {{"pilot", 2}, {"field", "remark"}, {"value", "Zahlt noch nach"}}),
+            200);
   const httplib::Headers foreign{{"Host", "evil.example"}};
   for (const char* path : {"/api/live", "/live", "/live.js"}) {
     const httplib::Result result = client->Get(path, foreign);
