@@ -1,10 +1,12 @@
-# Turns the page's files (src/web/page/desk.html, desk.css, desk.js) into a
+# Turns the page's files (src/web/page/desk.html, desk.css, desk.js, the live
+# page's live.html, live.css, live.js and the QR code's qr.js) into a
 # C++ source of raw string literals, so that q7r-web carries its page.
 #   cmake -DPAGE_DIR=<dir> -DOUTPUT=<file.cc> -P web_page.cmake
 set(delimiter "q7rpage")
 set(text "// Generated from src/web/page/ by cmake/web_page.cmake; do not edit.\n")
 string(APPEND text "#include \"web/page_assets.h\"\n\nnamespace q7r::web {\n\n")
-foreach(pair "kPageHtmlTemplate;desk.html" "kPageCss;desk.css" "kPageJs;desk.js")
+foreach(pair "kPageHtmlTemplate;desk.html" "kPageCss;desk.css" "kPageJs;desk.js"
+             "kLiveHtml;live.html" "kLiveCss;live.css" "kLiveJs;live.js" "kQrJs;qr.js")
   list(GET pair 0 symbol)
   list(GET pair 1 file)
   file(READ ${PAGE_DIR}/${file} content)

@@ -1,6 +1,8 @@
 // q7r-web: the scorer's desk in the browser. Serves the competition in
 // FOLDER (the current folder by default) on 127.0.0.1 and opens the page in
-// the default browser. Usage: q7r-web [--port N] [--no-browser] [FOLDER]
+// the default browser; with --lan also the live results for the other
+// devices of the local network. Usage:
+// q7r-web [--port N] [--no-browser] [--lan] [FOLDER]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 
 #include "desk/desk.h"
 #include "platform/system_platform.h"
+#include "web/live.h"
 #include "web/server.h"
 
 extern char** environ;  // NOLINT: the process's environment, for the browser
@@ -33,6 +36,7 @@ constexpr int kUsage = 2;
 struct Options {
   std::optional<int> port;
   bool browser = true;
+  bool lan = false;
   std::string folder = ".";
 };
 
@@ -42,7 +46,7 @@ void Tell(const std::string& line) { messages->WriteErrorLine("q7r-web: " + line
 
 int Usage(const std::string& why) {
   Tell(why);
-  messages->WriteErrorLine("Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]");
+  messages->WriteErrorLine("Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]");
   return kUsage;
 }
 
@@ -56,7 +60,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
       // Asked for, the usage goes where the user looks, with the status of
       // the other programs' usage.
       messages->WriteConsoleText(
-          "Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]\n"
+          "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]\n"
           "  \xC3\xB6"
           "ffnet den Wettbewerb im ORDNER (Vorgabe: der aktuelle Ordner) zur Eingabe im\n"
           "  Browser, auf http://127.0.0.1:8437/ oder dem n\xC3\xA4"
@@ -64,6 +68,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
           "  --port N      genau diesen Port\n"
           "  --no-browser  den Browser nicht selbst \xC3\xB6"
           "ffnen\n"
+          "  --lan         die Ergebnisse auch anderen Ger\xC3\xA4"
+          "ten im lokalen Netz zeigen\n"
+          "                (nur lesen; ge\xC3\xA4"
+          "ndert wird nur auf diesem Rechner)\n"
           "Ende: 0 nach Strg+C, 1 wenn der Ordner nicht benutzbar oder kein Port frei ist,\n"
           "      2 bei falschem Aufruf und --help.\n");
       *status = kUsage;
@@ -71,6 +79,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
     }
     if (argument == "--no-browser") {
       options.browser = false;
+    } else if (argument == "--lan") {
+      options.lan = true;
     } else if (argument == "--port") {
       if (i + 1 >= arguments.size()) {
         *status = Usage("--port braucht eine Portnummer");
@@ -161,7 +171,8 @@ int main(int argc, char** argv) {
 
   q7r::desk::Desk desk(*platform);
   desk.Load();
-  q7r::web::DeskServer server(desk, q7r::web::NewToken());
+  q7r::web::DeskServer server(desk, q7r::web::NewToken(), platform.get());
+  if (options->lan) server.OpenToLan();
   int port = -1;
   if (options->port) {
     port = server.Bind(*options->port);
@@ -172,12 +183,23 @@ int main(int argc, char** argv) {
     }
   }
   if (port < 0) {
-    Tell("kein freier Port auf 127.0.0.1 (versucht: " +
-         std::to_string(options->port ? *options->port : kDefaultPort) + ")");
+    Tell(std::string("kein freier Port") + (options->lan ? "" : " auf 127.0.0.1") +
+         " (versucht: " + std::to_string(options->port ? *options->port : kDefaultPort) + ")");
     return kFailure;
   }
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-  platform->WriteConsoleText("q7r-web: " + url + " (Strg+C beendet)\n");
+  std::string started = "q7r-web: " + url + " (Strg+C beendet)";
+  if (options->lan) {
+    // What the phones type; the desk's page shows it too, with a QR code.
+    const std::vector<std::string> addresses = q7r::web::LanAddresses();
+    if (addresses.empty()) {
+      started += ", im lokalen Netz: noch keine Adresse (kein Netz verbunden)";
+    } else {
+      started += ", Ergebnisse im lokalen Netz: http://" + addresses.front() + ":" +
+                 std::to_string(port) + "/";
+    }
+  }
+  platform->WriteConsoleText(started + "\n");
 
   bool served = true;
   std::thread serving([&server, &served] {

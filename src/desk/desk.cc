@@ -562,12 +562,14 @@ Results Desk::Evaluate() {
     results.stopFile = std::string(evaluation->stopFileName.view());
   }
   const CompetitionData& data = evaluation->data;
+  results.buildFactor = DecimalText(data.coefficients.buildFactor);
   for (const int n : ParticipantsInPlaceOrder(data.participants, data.participantCount)) {
     const ParticipantEntry& entry = data.participants[n];
     PilotResult row;
     row.number = n;
     row.place = entry.place;
     row.build = ScoreText(entry.buildScoreUnscaled, 1);
+    row.buildFactored = entry.buildFactorApplied;
     row.flight = ScoreText(entry.flightScore, 1);
     row.total = ScoreText(entry.totalScore, 1);
     for (int item = 1; item <= kBuildItems; ++item) {

@@ -43,6 +43,9 @@ struct PilotResult {
   int number = 0;  // the file's number
   int place = 0;
   std::string build;  // before the missing-judge factor, as the list shows it
+  // The total took the build score times the build factor (the third judge
+  // gave no build marks), which the list does not show.
+  bool buildFactored = false;
   std::string flight;
   std::string total;
   std::vector<std::string> buildRows;  // each build item's points
@@ -55,6 +58,7 @@ struct Results {
   // Set while any mark is open: the results are provisional ("vorläufig").
   bool provisional = false;
   std::vector<PilotResult> pilots;  // in the order of the places
+  std::string buildFactor;          // the factor's value, as koeff.dat holds it
   std::string stopFile;             // the file that ended the evaluation early, if any
 };
 

@@ -60,6 +60,8 @@ struct ParticipantEntry {
   std::int16_t place = 0;
   Score buildScore;
   Score buildScoreUnscaled;
+  // The build factor made buildScore: the third judge gave no build marks.
+  bool buildFactorApplied = false;
   OneBased<Score, kRounds> flightRoundSum;
   OneBased<Score, kRounds> flightRoundScore;
   Score flightScore;

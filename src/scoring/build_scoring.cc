@@ -20,7 +20,8 @@ bool ComputeBuildScore(const CoefficientSet& coefficients, const CurrentMarks& m
     judge3BuildSum = *judge3Next;
   }
   entry.buildScoreUnscaled = sum;
-  if (judge3BuildSum > Score()) {
+  entry.buildFactorApplied = !(judge3BuildSum > Score());
+  if (!entry.buildFactorApplied) {
     entry.buildScore = sum;
     return true;
   }

@@ -50,6 +50,7 @@ nlohmann::json ResultsJson(const desk::Results& results, const desk::Competition
                     {"place", row.place},
                     {"name", name},
                     {"build", row.build},
+                    {"buildFactored", row.buildFactored},
                     {"flight", row.flight},
                     {"total", row.total},
                     {"buildRows", row.buildRows},
@@ -59,6 +60,7 @@ nlohmann::json ResultsJson(const desk::Results& results, const desk::Competition
   return {{"evaluated", results.evaluated},
           {"provisional", results.provisional},
           {"stopFile", results.stopFile},
+          {"buildFactor", results.buildFactor},
           {"rows", rows}};
 }
 

@@ -11,6 +11,12 @@ namespace q7r::web {
 extern const std::string_view kPageHtmlTemplate;  // holds {{TOKEN}}
 extern const std::string_view kPageCss;
 extern const std::string_view kPageJs;
+// The live results page for other devices, and the QR code drawer the desk's
+// page uses for the address to type.
+extern const std::string_view kLiveHtml;
+extern const std::string_view kLiveCss;
+extern const std::string_view kLiveJs;
+extern const std::string_view kQrJs;
 
 // The page as this server sends it, the token in its head.
 std::string PageHtml(std::string_view token);

@@ -3,8 +3,11 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -13,6 +16,7 @@
 #include "evaluation/evaluation.h"
 #include "judges/judges_html.h"
 #include "web/api_json.h"
+#include "web/live.h"
 #include "web/page_assets.h"
 
 namespace q7r::web {
@@ -65,6 +69,14 @@ std::optional<desk::TextField> PilotTextField(const std::string& name) {
   return std::nullopt;
 }
 
+// The read-only routes of the live results: open to every peer (another
+// device sees them only when the desk is open to the network), under any
+// Host name, since they show only what the printed results show.
+bool LiveRoute(const std::string& path) {
+  return path == "/live" || path == "/live.css" || path == "/live.js" || path == "/api/live" ||
+         path == "/api/live/version" || path == "/favicon.ico";
+}
+
 }  // namespace
 
 std::string NewToken() {
@@ -76,15 +88,39 @@ std::string NewToken() {
 }
 
 struct DeskServer::Impl {
-  Impl(desk::Desk& d, std::string t) : desk(d), token(std::move(t)) {}
+  Impl(desk::Desk& d, std::string t, Clock* c) : desk(d), token(std::move(t)), clock(c) {
+    changedAt = Now();
+  }
 
   desk::Desk& desk;
   std::string token;
+  Clock* clock;
   httplib::Server server;
   // Serve has returned (or failed to start listening).
   std::atomic<bool> served{false};
   std::mutex deskLock;
   int port = -1;
+  bool lan = false;  // listening on every address, the live results for other devices
+  // The live results: a count of the desk's changes, the time of the last,
+  // and the answer built for the count it names. Guarded by deskLock.
+  std::uint64_t version = 1;
+  std::string changedAt;
+  std::uint64_t liveVersion = 0;
+  std::string liveText;
+
+  std::string Now() const {
+    if (clock == nullptr) return {};
+    const LocalTime now = clock->Now();
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
+                  now.second % 100);
+    return text.data();
+  }
+  // A change was saved: the live page's answer is built anew when next asked.
+  void Touch() {
+    ++version;
+    changedAt = Now();
+  }
 
   bool OwnHost(const httplib::Request& request) const {
     const std::string host = request.get_header_value("Host");
@@ -97,8 +133,11 @@ struct DeskServer::Impl {
     return origin == "http://127.0.0.1" + suffix || origin == "http://localhost" + suffix;
   }
 
-  // Every request passes here first: a foreign Host is refused whatever it
-  // asks for, a changing request needs the page's token and its Origin.
+  // Every request passes here first. A peer other than this machine gets
+  // the live results and nothing else, whatever its headers say. From this
+  // machine, the live results are open to all; for the desk a foreign Host
+  // is refused whatever it asks for, and a changing request needs the
+  // page's token and its Origin.
   httplib::Server::HandlerResponse Screen(const httplib::Request& request,
                                           httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
@@ -106,6 +145,17 @@ struct DeskServer::Impl {
     response.set_header("X-Frame-Options", "DENY");
     response.set_header("Content-Security-Policy",
                         "default-src 'self'; frame-ancestors 'none'; form-action 'none'");
+    const bool reading = request.method == "GET";
+    if (!LoopbackPeer(request.remote_addr)) {
+      if (!lan || !reading || !(LiveRoute(request.path) || request.path == "/")) {
+        Refuse(response, 403,
+               "Von anderen Geräten aus sind nur die Ergebnisse zu sehen; eingegeben und "
+               "geändert wird nur am Rechner der Auswertung.");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    if (reading && LiveRoute(request.path)) return httplib::Server::HandlerResponse::Unhandled;
     if (!OwnHost(request)) {
       Refuse(response, 403,
              "Diese Anfrage ist nicht an die Eingabe auf diesem Rechner gerichtet und wird "
@@ -125,6 +175,7 @@ struct DeskServer::Impl {
 
   // A change of the desk: the refusal, or the new state.
   void Changed(httplib::Response& response, const std::string& refusal) {
+    if (refusal.empty()) Touch();
     json state = CompetitionJson(desk);
     state["ok"] = refusal.empty();
     if (!refusal.empty()) state["error"] = refusal;
@@ -220,6 +271,50 @@ struct DeskServer::Impl {
     });
   }
 
+  void LiveRoutes() {
+    server.Get("/live", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kLiveHtml), "text/html; charset=utf-8");
+    });
+    server.Get("/live.css", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kLiveCss), "text/css; charset=utf-8");
+    });
+    server.Get("/live.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kLiveJs), "text/javascript; charset=utf-8");
+    });
+    // What the live page polls: the count of changes, cheap to ask for.
+    server.Get("/api/live/version",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 const std::lock_guard<std::mutex> hold(deskLock);
+                 Answer(response, 200, json{{"version", version}});
+               });
+    // The results and sheets for the count it names, from one evaluation
+    // made under the desk's lock; built once per change.
+    server.Get("/api/live",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 const std::lock_guard<std::mutex> hold(deskLock);
+                 if (liveVersion != version || liveText.empty()) {
+                   json live = LiveJson(desk);
+                   live["version"] = version;
+                   live["changedAt"] = changedAt;
+                   liveText = JsonText(live);
+                   liveVersion = version;
+                 }
+                 response.status = 200;
+                 response.set_content(liveText, "application/json; charset=utf-8");
+               });
+    // The addresses another device can type, for the desk to show.
+    server.Get("/api/lan",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 json addresses = json::array();
+                 if (lan) {
+                   for (const std::string& address : LanAddresses()) {
+                     addresses.push_back("http://" + address + ":" + std::to_string(port) + "/");
+                   }
+                 }
+                 Answer(response, 200, json{{"lan", lan}, {"addresses", addresses}});
+               });
+  }
+
   void Routes() {
     server.set_payload_max_length(kMaxRequestBody);
     server.set_pre_routing_handler(
@@ -233,9 +328,19 @@ struct DeskServer::Impl {
         Refuse(response, response.status, "Diese Anfrage kennt die Eingabe nicht.");
       }
     });
-    server.Get("/", [this](const httplib::Request& /*request*/, httplib::Response& response) {
+    // Another device (let through only when open to the network) finds the
+    // live results at the address it was given; this machine the desk.
+    server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
+      if (!LoopbackPeer(request.remote_addr)) {
+        response.set_content(std::string(kLiveHtml), "text/html; charset=utf-8");
+        return;
+      }
       response.set_content(PageHtml(token), "text/html; charset=utf-8");
     });
+    server.Get("/qr.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
+      response.set_content(std::string(kQrJs), "text/javascript; charset=utf-8");
+    });
+    LiveRoutes();
     server.Get("/desk.css", [](const httplib::Request& /*request*/, httplib::Response& response) {
       response.set_content(std::string(kPageCss), "text/css; charset=utf-8");
     });
@@ -292,8 +397,8 @@ struct DeskServer::Impl {
   }
 };
 
-DeskServer::DeskServer(desk::Desk& desk, std::string token)
-    : impl_(std::make_unique<Impl>(desk, std::move(token))) {
+DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
+    : impl_(std::make_unique<Impl>(desk, std::move(token), clock)) {
   // The library's own choice lets a second desk listen on the same port
   // (SO_REUSEPORT), and the system then hands each request to either: the
   // page would alternate between two competitions. Only a port left from an
@@ -307,11 +412,14 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token)
 
 DeskServer::~DeskServer() = default;
 
+void DeskServer::OpenToLan() { impl_->lan = true; }
+
 int DeskServer::Bind(int port) {
+  const char* host = impl_->lan ? "0.0.0.0" : "127.0.0.1";
   if (port == 0) {
-    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+    impl_->port = impl_->server.bind_to_any_port(host);
   } else {
-    impl_->port = impl_->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    impl_->port = impl_->server.bind_to_port(host, port) ? port : -1;
   }
   return impl_->port;
 }

@@ -27,6 +27,7 @@ struct BuildResult {
   bool stored = false;
   Number unscaled = 0;
   Number score = 0;
+  bool factorApplied = false;
 };
 
 BuildResult Compute(const BuildInput& in) {
@@ -45,6 +46,7 @@ BuildResult Compute(const BuildInput& in) {
   result.stored = ComputeBuildScore(coefficients, marks, entry);
   result.unscaled = Value(entry.buildScoreUnscaled);
   result.score = Value(entry.buildScore);
+  result.factorApplied = entry.buildFactorApplied;
   return result;
 }
 
@@ -60,41 +62,52 @@ TEST(BuildScoringTest, WeightedSumAndMissingJudgeFactor) {
     BuildInput in;
     Number unscaled;
     Number score;
+    bool factorApplied;  // what the results mark as scaled
   } cases[] = {
-      {"three judges, every item 5 + 6 + 7", {All(1), {All(5), All(6), All(7)}, "1.5"}, 144, 144},
-      {"third judge gave no build marks", {All(1), {All(5), All(6), All(0)}, "1.5"}, 88, 132},
+      {"three judges, every item 5 + 6 + 7",
+       {All(1), {All(5), All(6), All(7)}, "1.5"},
+       144,
+       144,
+       false},
+      {"third judge gave no build marks", {All(1), {All(5), All(6), All(0)}, "1.5"}, 88, 132, true},
       // 2 and -2 make exactly 0: the third judge counts as missing.
       {"third judge sums to exactly 0",
        {All(1), {All(5), All(6), {2, -2, 0, 0, 0, 0, 0, 0}}, "1.5"},
        88,
-       132},
+       132,
+       true},
       {"third judge sums below 0",
        {All(1), {All(5), All(6), {0, 0, 0, -1, 0, 0, 0, 0}}, 2},
        87,
-       174},
+       174,
+       true},
       // Any positive sum of the third judge, however small, keeps the factor out.
       {"third judge sums to a small positive value",
        {All(1), {All(5), All(6), {0, "0.5", 0, 0, 0, 0, 0, 0}}, "1.5"},
        "88.5",
-       "88.5"},
+       "88.5",
+       false},
       {"third judge sums to 2^-30",
        {All(1), {All(5), All(6), {0, 0, Exact(1, -30), 0, 0, 0, 0, 0}}, "1.5"},
        Exact((std::int64_t{88} << 30) + 1, -30),
-       Exact((std::int64_t{88} << 30) + 1, -30)},
-      {"build not judged", {All(0), {All(5), All(6), All(0)}, "1.5"}, 0, 0},
-      {"build not judged, negative marks", {All(0), {All(-5), All(6), All(-7)}, 3}, 0, 0},
+       Exact((std::int64_t{88} << 30) + 1, -30),
+       false},
+      {"build not judged", {All(0), {All(5), All(6), All(0)}, "1.5"}, 0, 0, true},
+      {"build not judged, negative marks", {All(0), {All(-5), All(6), All(-7)}, 3}, 0, 0, true},
       // Summed first, multiplied once: 2.5 * (7 + 8 + 9).
       {"one coefficient of 2.5",
        {{"2.5", 0, 0, 0, 0, 0, 0, 0}, {All(7), All(8), All(9)}, "1.5"},
        60,
-       60},
-      {"negative factor", {All(1), {All(1), All(2), All(0)}, "-0.5"}, 24, -12},
+       60,
+       false},
+      {"negative factor", {All(1), {All(1), All(2), All(0)}, "-0.5"}, 24, -12, true},
   };
   for (const Case& c : cases) {
     const BuildResult result = Compute(c.in);
     EXPECT_TRUE(result.stored) << c.what;
     EXPECT_EQ(result.unscaled, c.unscaled) << c.what;
     EXPECT_EQ(result.score, c.score) << c.what;
+    EXPECT_EQ(result.factorApplied, c.factorApplied) << c.what;
   }
 }
 

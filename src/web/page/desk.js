@@ -314,14 +314,44 @@
     $('results-note').textContent = note;
     const body = $('results-table').tBodies[0];
     body.replaceChildren();
+    let factored = false;
     for (const row of results.rows) {
       const pilot = state.pilots[row.number - 1];
       const tr = element('tr');
+      // The list shows the build score before the missing-judge factor; the
+      // total used it times the factor, which the mark and the note say.
+      const build = element('td', row.build);
+      if (row.buildFactored) {
+        factored = true;
+        build.className = 'factored';
+        build.title = 'Gesamtpunkte mit Bau × ' + results.buildFactor;
+      }
       tr.append(element('td', row.place + '.'), element('td', pilot ? pilot.startNumber : ''),
-        element('td', row.name), element('td', row.build), element('td', row.flight),
+        element('td', row.name), build, element('td', row.flight),
         element('td', row.total), element('td', row.openMarks ? row.openMarks + ' offen' : ''));
       body.append(tr);
     }
+    const factorNote = $('factor-note');
+    factorNote.hidden = !factored;
+    factorNote.textContent = factored
+      ? '* Punktrichter 3 hat keine Baunoten gegeben: die Gesamtpunkte enthalten die Baupunkte × ' +
+        results.buildFactor + ' (Faktor der Baubewertung); die Spalte Bau zeigt sie vor dem Faktor.'
+      : '';
+  }
+
+  // The address other devices type, with its QR code, when the desk is
+  // open to the local network (q7r-web --lan).
+  async function showLan() {
+    const answer = await request('/api/lan');
+    if (!answer.lan) return;
+    $('lan').hidden = false;
+    const list = $('lan-addresses');
+    list.replaceChildren(...answer.addresses.map((address) => element('li', address)));
+    if (answer.addresses.length === 0) {
+      list.append(element('li', 'noch keine – dieser Rechner ist mit keinem Netz verbunden'));
+      return;
+    }
+    Q7rQr.draw($('lan-qr'), answer.addresses[0], 6);
   }
 
   function renderCompetition() {
@@ -465,4 +495,5 @@
     apply(answer);
     if (state.loaded && state.pilots.length > 0) select(1);
   });
+  showLan();
 })();
