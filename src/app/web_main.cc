@@ -101,12 +101,8 @@ void OpenBrowser(const std::string& url) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
-  messages = platform.get();
-  const std::vector<std::string> arguments = q7r::ProgramArguments(argc, argv);
+// Serves the desk until the user ends it; the exit status.
+int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
   int status = kCleanEnd;
   const std::optional<Options> options = ParseOptions(arguments, &status);
   if (!options) return status;
@@ -158,4 +154,20 @@ int main(int argc, char** argv) {
   server.Stop();
   serving.join();
   return served ? kCleanEnd : kFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
+  messages = platform.get();
+  const int status = Run(platform.get(), q7r::ProgramArguments(argc, argv));
+  // Started by a double-click, the window would close with the reason the
+  // program could not start; it stays until a key is pressed.
+  if (status == kFailure && q7r::ConsoleClosesWithProgram()) {
+    platform->WaitForKey(
+        "q7r-web: eine Taste schlie\xC3\x9F"
+        "t das Fenster");
+  }
+  return status;
 }

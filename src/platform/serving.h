@@ -29,6 +29,12 @@ enum class BrowserStart { kStarted, kNoScreen, kFailed };
 // kNoScreen where there is no screen to show a browser on.
 BrowserStart OpenInBrowser(const std::string& url);
 
+// True when the program's console window was opened for it alone and
+// closes when it ends, as for a program started by a double-click: a
+// failure's message would vanish with it unread. Never on POSIX systems,
+// whose programs run in a terminal that stays.
+bool ConsoleClosesWithProgram();
+
 }  // namespace q7r
 
 #endif  // Q7R_PLATFORM_SERVING_H_

@@ -68,4 +68,6 @@ BrowserStart OpenInBrowser(const std::string& url) {
   return BrowserStart::kStarted;
 }
 
+bool ConsoleClosesWithProgram() { return false; }
+
 }  // namespace q7r

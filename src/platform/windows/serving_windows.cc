@@ -62,4 +62,11 @@ BrowserStart OpenInBrowser(const std::string& url) {
   return result > 32 ? BrowserStart::kStarted : BrowserStart::kFailed;
 }
 
+bool ConsoleClosesWithProgram() {
+  // A console shared with the program that started this one (cmd, a batch
+  // file) lists that program too; none at all where there is no console.
+  DWORD processes[2] = {};
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
 }  // namespace q7r
