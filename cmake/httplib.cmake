@@ -100,6 +100,16 @@ if(_q7r_httplib_form AND Q7R_JSON_INCLUDE_DIR AND Threads_FOUND)
          REGEX "^#define CPPHTTPLIB_VERSION ")
     string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _q7r_version "${_q7r_version}")
     message(STATUS "q7r-web: cpp-httplib ${_q7r_version}, the single header in ${_q7r_httplib_dir}")
+    # The two libraries become part of the program here; their licences go
+    # with it into the Windows zip.
+    if(EXISTS "${_q7r_httplib_dir}/../LICENSE")
+      set_property(GLOBAL APPEND PROPERTY Q7R_WEB_LICENSES
+                   "cpp-httplib.txt=${_q7r_httplib_dir}/../LICENSE")
+    endif()
+    if(EXISTS /usr/share/doc/nlohmann-json3-dev/copyright)
+      set_property(GLOBAL APPEND PROPERTY Q7R_WEB_LICENSES
+                   "nlohmann-json.txt=/usr/share/doc/nlohmann-json3-dev/copyright")
+    endif()
   endif()
 else()
   message(STATUS "q7r-web is not built: cpp-httplib (libcpp-httplib-dev, or its single header: "
