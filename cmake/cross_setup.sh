@@ -86,7 +86,7 @@ add_deb_src() {
     # deb822: every stanza of Types deb whose URIs are Debian's, as deb-src.
     : >"$list"
     for file in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$file" ] && [ "$file" != "$list" ] || continue
+      if [ ! -f "$file" ] || [ "$file" = "$list" ]; then continue; fi
       awk 'BEGIN { RS = ""; ORS = "\n\n" }
            /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*debian\.org\/debian/ {
              out = ""
