@@ -51,7 +51,8 @@ def launched(program):
     atexit.register(shutil.rmtree, folder, True)
     script = os.path.join(folder, os.path.basename(program))
     with open(script, 'w') as out:
-        out.write('#!/bin/sh\nexec %s "$@"\n' % ' '.join(shlex.quote(w) for w in LAUNCHER + [program]))
+        words = ' '.join(shlex.quote(word) for word in LAUNCHER + [program])
+        out.write('#!/bin/sh\nexec %s "$@"\n' % words)
     os.chmod(script, 0o755)
     return script
 
