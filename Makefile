@@ -146,6 +146,7 @@ package:
 	rm -f $(PACKAGE_BUILD)/q7r_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	command -v x86_64-w64-mingw32-g++-posix >/dev/null || bash cmake/cross_setup.sh windows
+	bash cmake/cross_setup.sh httplib
 	cmake -S . -B $(WINDOWS_PACKAGE_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_PACKAGE_DOCS=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS) --target windows-zip
 	rm -rf packages

@@ -2,11 +2,23 @@
 # Makes this Debian machine ready for the cross builds of
 # cmake/toolchains/*.cmake, and for running their tests under emulation.
 #
-#   cross_setup.sh aarch64        g++ for arm64, qemu-user, arm64 GoogleTest
+#   cross_setup.sh aarch64        g++ for arm64, qemu-user, arm64 GoogleTest,
+#                                 and the HTTP library's header (below)
 #   cross_setup.sh windows        MinGW-w64 g++ (posix threads), Wine,
-#                                 GoogleTest sources; boots the Wine prefix
-#                                 and starts one persistent wineserver
+#                                 GoogleTest sources, the HTTP library's
+#                                 header; boots the Wine prefix and starts
+#                                 one persistent wineserver
 #   cross_setup.sh windows-stop   stops that wineserver and its programs
+#   cross_setup.sh httplib        only the HTTP library's header
+#
+# q7r-web's HTTP library, cpp-httplib, comes for the host as Debian's shared
+# library with a header of declarations only. The cross builds compile the
+# library's single header instead, which is in Debian's source package of
+# the same version: `apt-get source` unpacks it (a deb-src entry for the
+# archive the system already uses is added when there is none) into
+# build-deps/cpp-httplib/ of the source folder, once; cmake/httplib.cmake
+# takes it from there. The JSON reader is header-only: the host's copy in
+# /usr/include serves every target.
 #
 # Safe to run again: it asks apt only for what is missing, and prints one
 # line for each thing it installs or starts. Needs root to install.
@@ -46,6 +58,98 @@ setup_aarch64() {
   local qemu=qemu-user
   installed qemu-user-static && qemu="qemu-user-static"
   apt_install g++-aarch64-linux-gnu "$qemu" libgtest-dev:arm64
+  setup_httplib
+}
+
+# Where the single header is kept: build-deps/ beside the build folders,
+# which `make clean` removes with them.
+deps_folder() {
+  echo "${Q7R_DEPS_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-deps}"
+}
+
+# A deb-src entry for each Debian archive that the system's deb entries
+# name (one-line lists and deb822 .sources alike), in a file of its own.
+# Nothing but Debian's archive is added.
+add_deb_src() {
+  local list=/etc/apt/sources.list.d/q7r-deb-src.sources file
+  local entries=""
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    entries+=$(awk '$1 == "deb" && /debian\.org\/debian/ {
+        sub(/^deb/, "deb-src"); print }' "$file")$'\n'
+  done
+  local oneline=${entries//$'\n'/}
+  if [ -n "$oneline" ]; then
+    list=/etc/apt/sources.list.d/q7r-deb-src.list
+    printf '%s' "$entries" | sed '/^$/d' >"$list"
+  else
+    # deb822: every stanza of Types deb whose URIs are Debian's, as deb-src.
+    : >"$list"
+    for file in /etc/apt/sources.list.d/*.sources; do
+      if [ ! -f "$file" ] || [ "$file" = "$list" ]; then continue; fi
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*debian\.org\/debian/ {
+             out = ""
+             n = split($0, lines, "\n")
+             for (i = 1; i <= n; i++) {
+               if (lines[i] ~ /^#/) continue
+               if (lines[i] ~ /^Types:/) lines[i] = "Types: deb-src"
+               out = out lines[i] "\n"
+             }
+             printf "%s\n", out
+           }' "$file" >>"$list"
+    done
+  fi
+  if [ ! -s "$list" ]; then
+    rm -f "$list"
+    say "no Debian archive among the system's apt sources for a deb-src entry" >&2
+    exit 1
+  fi
+  say "added the deb-src entries $list"
+  apt-get -o DPkg::Lock::Timeout=600 update -qq
+}
+
+# The single header of the version of Debian's library (the host's, or the
+# one the archive offers), unpacked from its source package.
+setup_httplib() {
+  apt_install dpkg-dev nlohmann-json3-dev
+  local version folder
+  version=$(dpkg-query -W -f='${Version}' libcpp-httplib-dev 2>/dev/null || true)
+  [ -n "$version" ] || version=$(apt-cache policy libcpp-httplib-dev | awk '$1 == "Candidate:" { print $2 }')
+  if [ -z "$version" ] || [ "$version" = "(none)" ]; then
+    say "Debian's archive offers no cpp-httplib" >&2
+    exit 1
+  fi
+  folder=$(deps_folder)/cpp-httplib
+  if [ -f "$folder/include/httplib.h" ] && [ "$(cat "$folder/VERSION" 2>/dev/null)" = "$version" ]; then
+    return 0
+  fi
+  if ! apt-get source --print-uris -qq "cpp-httplib=$version" >/dev/null 2>&1; then
+    add_deb_src
+  fi
+  local work
+  work=$(mktemp -d)
+  # As root, apt's own user cannot write into the mktemp folder; the
+  # download is verified against the archive's signed index all the same.
+  (cd "$work" && apt-get source -qq "cpp-httplib=$version" >/dev/null 2>&1) || {
+    rm -rf "$work"
+    say "apt-get source cpp-httplib=$version failed" >&2
+    exit 1
+  }
+  local header
+  header=$(find "$work" -mindepth 2 -maxdepth 2 -name httplib.h | head -n 1)
+  if [ -z "$header" ]; then
+    rm -rf "$work"
+    say "the source package cpp-httplib $version holds no httplib.h" >&2
+    exit 1
+  fi
+  rm -rf "$folder"
+  mkdir -p "$folder/include"
+  cp "$header" "$folder/include/httplib.h"
+  cp "$(dirname "$header")/LICENSE" "$folder/LICENSE" 2>/dev/null || true
+  echo "$version" >"$folder/VERSION"
+  rm -rf "$work"
+  say "unpacked the single header of cpp-httplib $version into $folder"
 }
 
 wine_prefix() {
@@ -77,6 +181,7 @@ wineserver_pid() {
 
 setup_windows() {
   apt_install g++-mingw-w64-x86-64-posix wine64 googletest
+  setup_httplib
   local prefix wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver
   prefix=$(wine_prefix)
   export WINEPREFIX=$prefix WINEDEBUG=-all
@@ -122,8 +227,9 @@ case "${1:-}" in
   aarch64) setup_aarch64 ;;
   windows) setup_windows ;;
   windows-stop) stop_windows ;;
+  httplib) setup_httplib ;;
   *)
-    echo "usage: $0 aarch64|windows|windows-stop" >&2
+    echo "usage: $0 aarch64|windows|windows-stop|httplib" >&2
     exit 2
     ;;
 esac

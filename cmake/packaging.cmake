@@ -58,6 +58,7 @@ if(WIN32)
   endforeach()
   set(html)
   set(extra)
+  get_property(licenses GLOBAL PROPERTY Q7R_WEB_LICENSES)
   if(Q7R_PACKAGE_DOCS)
     set(html ${Q7R_HTML_DIR})
     set(extra documentation)
@@ -71,6 +72,7 @@ if(WIN32)
             -DNAME=${Q7R_ZIP_NAME}
             -DZIP=${CMAKE_BINARY_DIR}/${Q7R_ZIP_NAME}.zip
             -DHTML=${html}
+            "-DLICENSES=${licenses}"
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_zip.cmake
     DEPENDS ${Q7R_PACKAGED_PROGRAMS} ${extra}
     COMMENT "Making ${Q7R_ZIP_NAME}.zip"

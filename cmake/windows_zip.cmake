@@ -1,7 +1,8 @@
 # Makes the Windows zip from the MinGW build; run by the target windows-zip
 # as cmake -P with PROGRAMS (the .exe files), STRIP, SOURCE_DIR, STAGE (a
 # scratch folder), NAME (the zip's top folder), ZIP (the zip to write) and
-# HTML (the folder of the documents rendered as HTML pages, or empty).
+# HTML (the folder of the documents rendered as HTML pages, or empty) and
+# LICENSES (NAME=FILE for each library built into a program, or empty).
 #
 # The programs are stripped of their symbols and debug information. The example
 # competition's files keep their bytes (code page 437, CR LF); the texts
@@ -38,15 +39,34 @@ function(copy_with_crlf from to)
 endfunction()
 
 # The documents as pages for the browser, their links between them intact;
-# README.txt points to the scorer's handbook among them in its first line.
+# README.txt points to the scorer's handbook among them in its first line,
+# and names the desk in the browser where the zip has it.
+set(desk "")
+if(EXISTS ${top}/q7r-web.exe)
+  set(desk "q7r-web.exe ist der Auswertertisch im Browser: in den Ordner des Wettbewerbs \
+kopieren und dort doppelklicken (oder den Ordner auf q7r-web.exe ziehen). Es öffnet die Eingabe \
+im Standardbrowser, speichert jede Eingabe sofort in die Dateien des Ordners und wertet mit \
+\"Auswerten\" aus wie q7r.exe. Strg+C oder das Schließen des Fensters beendet es.")
+endif()
 if(HTML)
   file(COPY ${HTML}/ DESTINATION ${top}/Dokumentation)
-  copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt
-                 "Die Anleitung fuer den Auswerter als Seite fuer den Browser: Dokumentation\\doc\\anleitung.html")
+  set(intro "Die Anleitung fuer den Auswerter als Seite fuer den Browser: Dokumentation\\doc\\anleitung.html")
+  if(desk)
+    string(APPEND intro "\n\n${desk}")
+  endif()
+  copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt "${intro}")
+elseif(desk)
+  copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt "${desk}")
 else()
   copy_with_crlf(${SOURCE_DIR}/README.md ${top}/README.txt)
 endif()
 file(COPY ${SOURCE_DIR}/LICENSE DESTINATION ${top})
+# The licences of the libraries built into q7r-web.exe, as NAME=FILE.
+foreach(license IN LISTS LICENSES)
+  string(REGEX REPLACE "=.*" "" name "${license}")
+  string(REGEX REPLACE "^[^=]*=" "" file "${license}")
+  copy_with_crlf(${file} ${top}/Lizenzen/${name})
+endforeach()
 copy_with_crlf(${SOURCE_DIR}/doc/windows.md ${top}/Windows.txt)
 copy_with_crlf(${SOURCE_DIR}/packaging/windows/auswerten.bat ${top}/auswerten.bat)
 # The same batch file beside the example competition, to try it there.

@@ -84,7 +84,8 @@ if [ -z "$zip" ]; then
 else
   top=$(basename "$zip" .zip)
   (cd "$scratch" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
-  for file in q7r.exe q7r-check.exe q7r-export.exe auswerten.bat README.txt Windows.txt LICENSE \
+  for file in q7r.exe q7r-check.exe q7r-export.exe q7r-web.exe auswerten.bat README.txt Windows.txt \
+    LICENSE Lizenzen/cpp-httplib.txt Lizenzen/nlohmann-json.txt \
     Dokumentation/README.html Dokumentation/doc/windows.html examples/koeff.dat examples/TEILN_12.dat \
     examples/auswerten.bat; do
     [ -f "$scratch/$top/$file" ] || fail "the zip lacks $top/$file"
@@ -109,6 +110,14 @@ else
   cmp -s "$scratch/zip-console.txt" <(sed 's/$/\r/' "$golden/console.txt") ||
     fail "the zip's q7r.exe: console text"
   compare_reports "the zip's q7r.exe" "$scratch/zip-run"
+  grep -q '^q7r-web\.exe ist der Auswertertisch' "$scratch/$top/README.txt" ||
+    fail "the zip's README.txt does not name q7r-web.exe"
+  # The desk starts from the zip alone (no library of the build beside it):
+  # its usage, with the usage's status.
+  WINEDEBUG=-all "$wine" "$scratch/$top/q7r-web.exe" --help >"$scratch/web-help.txt" 2>&1 </dev/null
+  status=$?
+  [ "$status" = 2 ] && grep -q '^Aufruf: q7r-web' "$scratch/web-help.txt" ||
+    fail "the zip's q7r-web.exe --help: status $status"
 fi
 
 if [ "$failures" -gt 0 ]; then

@@ -3,13 +3,6 @@
 // the default browser; with --lan also the live results for the other
 // devices of the local network. Usage:
 // q7r-web [--port N] [--no-browser] [--lan] [FOLDER]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +10,10 @@
 #include <vector>
 
 #include "desk/desk.h"
+#include "platform/serving.h"
 #include "platform/system_platform.h"
 #include "web/live.h"
 #include "web/server.h"
-
-extern char** environ;  // NOLINT: the process's environment, for the browser
 
 namespace {
 
@@ -111,39 +103,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
 
 // Opens the page in the user's browser when there is a screen to show it.
 void OpenBrowser(const std::string& url) {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = "xdg-open";
-  std::string target = url;
-  char* argv[] = {program.data(), target.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", &actions, nullptr, argv, environ) != 0) {
+  if (q7r::OpenInBrowser(url) == q7r::BrowserStart::kFailed) {
     Tell(
         "der Browser kann nicht ge\xC3\xB6"
         "ffnet werden; bitte " +
         url + " selbst \xC3\xB6" + "ffnen");
   }
-  posix_spawn_file_actions_destroy(&actions);
-  // The opener is waited for in the background, so that it leaves no zombie.
-  if (child > 0) {
-    std::thread([child] {
-      int ignored = 0;
-      waitpid(child, &ignored, 0);
-    }).detach();
-  }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
-  messages = platform.get();
-  const std::vector<std::string> arguments = q7r::ProgramArguments(argc, argv);
+// Serves the desk until the user ends it; the exit status.
+int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
   int status = kCleanEnd;
   const std::optional<Options> options = ParseOptions(arguments, &status);
   if (!options) return status;
@@ -160,14 +129,9 @@ int main(int argc, char** argv) {
     return kFailure;
   }
 
-  // The ending signals are taken by sigwait below, never by a handler, so
-  // the server threads (which inherit the mask) are never interrupted.
-  sigset_t ending;
-  sigemptyset(&ending);
-  sigaddset(&ending, SIGINT);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  // Ctrl+C (and the console window closed, the terminal gone) from here
+  // on ends the wait below rather than the process, before a thread starts.
+  q7r::TakeEndRequests();
 
   q7r::desk::Desk desk(*platform);
   desk.Load();
@@ -204,13 +168,28 @@ int main(int argc, char** argv) {
   bool served = true;
   std::thread serving([&server, &served] {
     served = server.Serve();
-    // A server that stopped on its own ends the wait below as a signal would.
-    if (!served) kill(getpid(), SIGTERM);
+    // A server that stopped on its own ends the wait below as the user would.
+    if (!served) q7r::RequestEnd();
   });
   if (options->browser) OpenBrowser(url);
-  int signal = 0;
-  sigwait(&ending, &signal);
+  q7r::WaitForEndRequest();
   server.Stop();
   serving.join();
   return served ? kCleanEnd : kFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::unique_ptr<q7r::Platform> platform = q7r::MakeSystemPlatform();
+  messages = platform.get();
+  const int status = Run(platform.get(), q7r::ProgramArguments(argc, argv));
+  // Started by a double-click, the window would close with the reason the
+  // program could not start; it stays until a key is pressed.
+  if (status == kFailure && q7r::ConsoleClosesWithProgram()) {
+    platform->WaitForKey(
+        "q7r-web: eine Taste schlie\xC3\x9F"
+        "t das Fenster");
+  }
+  return status;
 }

@@ -1,7 +1,9 @@
 #include "web/server.h"
 
 #include <httplib.h>
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -402,10 +404,17 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
   // The library's own choice lets a second desk listen on the same port
   // (SO_REUSEPORT), and the system then hands each request to either: the
   // page would alternate between two competitions. Only a port left from an
-  // ended desk may be taken again at once.
+  // ended desk may be taken again at once. On Windows SO_REUSEADDR would let
+  // a second desk take the port over; there a port is the desk's alone, and
+  // one left from an ended desk is free anyway.
   impl_->server.set_socket_options([](socket_t sock) {
     int yes = 1;
+#ifdef _WIN32
+    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+               sizeof(yes));
+#else
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+#endif
   });
   impl_->Routes();
 }

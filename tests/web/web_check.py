@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """q7r-web as a process, and its page in a browser.
 
-  web_check.py Q7R Q7R_WEB SOURCE_DIR CASE
+  web_check.py [--emulator WORDS | --wine WORDS] Q7R Q7R_WEB SOURCE_DIR CASE
 
 CASE is one of
   program   the command line, the exit statuses, the line it prints, the
@@ -12,11 +12,19 @@ CASE is one of
             the same pilots written by hand, and a "€" is refused at the
             field. Exit status 77 (a skip) without chromium, chromedriver or
             python3-selenium, unless Q7R_REQUIRE_BROWSER is set.
+
+A cross build's programs are started through its emulator, whose words
+(separated by ';') follow --emulator (qemu-user) or --wine (a Windows
+build): the programs then start as on the machine they were built for.
+Under Wine a Windows program's lines end in CR LF, and Wine hands the
+program only SIGINT, as Ctrl+C: every ending signal is sent as that.
 """
 
+import atexit
 import json
 import os
 import re
+import shlex
 import shutil
 import signal
 import socket
@@ -27,7 +35,29 @@ import time
 import urllib.error
 import urllib.request
 
-Q7R, WEB, SOURCE, CASE = [os.path.abspath(a) for a in sys.argv[1:4]] + [sys.argv[4]]
+LAUNCHER, WINE, ARGS = [], False, sys.argv[1:]
+if ARGS and ARGS[0] in ('--emulator', '--wine'):
+    LAUNCHER, WINE, ARGS = [w for w in ARGS[1].split(';') if w], ARGS[0] == '--wine', ARGS[2:]
+Q7R, WEB, SOURCE, CASE = [os.path.abspath(a) for a in ARGS[0:3]] + [ARGS[3]]
+LINE_END = '\r\n' if WINE else '\n'
+
+
+def launched(program):
+    """The program, or a script that starts it through the launcher (as the
+    same process, so that signals reach it)."""
+    if not LAUNCHER:
+        return program
+    folder = tempfile.mkdtemp(prefix='q7r-web-launcher-')
+    atexit.register(shutil.rmtree, folder, True)
+    script = os.path.join(folder, os.path.basename(program))
+    with open(script, 'w') as out:
+        words = ' '.join(shlex.quote(word) for word in LAUNCHER + [program])
+        out.write('#!/bin/sh\nexec %s "$@"\n' % words)
+    os.chmod(script, 0o755)
+    return script
+
+
+Q7R, WEB = launched(Q7R), launched(WEB)
 SKIP = 77
 failures = []
 
@@ -60,7 +90,7 @@ class Desk:
         self.started = time.monotonic()
         self.process = subprocess.Popen([WEB, '--no-browser'] + args + [folder],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-        self.line = self.process.stdout.readline().decode('utf-8').rstrip('\n')
+        self.line = self.process.stdout.readline().decode('utf-8').removesuffix(LINE_END)
         found = re.fullmatch(r'q7r-web: (http://127\.0\.0\.1:(\d+)/) \(Strg\+C beendet\)', self.line)
         self.url = found.group(1) if found else None
         self.port = int(found.group(2)) if found else None
@@ -92,6 +122,8 @@ class Desk:
         return 0
 
     def stop(self, sig=signal.SIGTERM):
+        if WINE and sig in (signal.SIGTERM, signal.SIGHUP):
+            sig = signal.SIGINT
         self.process.send_signal(sig)
         try:
             return self.process.wait(timeout=10)

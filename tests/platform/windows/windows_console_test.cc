@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serving.h"
 #include "platform/windows/windows_platform.h"
 #include "support/run_process.h"
 #include "textio/console.h"
@@ -242,6 +243,49 @@ TEST_F(ConsoleTest, ProgramWaitsInTheConsoleForAKey) {
   if (exitCode == STILL_ACTIVE) TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hProcess);
 }
+
+#ifdef Q7R_WEB_BINARY
+// The desk that cannot start says why; alone on its console (started by a
+// double-click, the window closes with it) it waits for a key before it
+// ends, on one shared with the program that started it (cmd) it ends at
+// once. The console becomes the desk's alone when this program leaves it
+// while the desk starts, and comes back to it to type the key.
+TEST_F(ConsoleTest, TheDeskThatCannotStartHoldsOnlyAWindowOfItsOwn) {
+  EXPECT_TRUE(ConsoleClosesWithProgram()) << "the test program is alone on its console";
+  ScratchFolder folder;
+  std::wstring commandLine = L"\"" + Utf8ToWide(Q7R_WEB_BINARY) + L"\" --no-browser \"" +
+                             Utf8ToWide(folder.path()) + L"/fehlt\"";
+  for (const bool alone : {false, true}) {
+    SCOPED_TRACE(alone ? "the desk alone on the console" : "the console shared");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input_;
+    startup.hStdOutput = output_;
+    startup.hStdError = output_;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                               CREATE_SUSPENDED, nullptr, nullptr, &startup, &process));
+    if (alone) FreeConsole();
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    const DWORD waited = WaitForSingleObject(process.hProcess, alone ? 3000 : 30000);
+    if (alone) {
+      const bool back = AttachConsole(process.dwProcessId) != 0;
+      EXPECT_EQ(waited, static_cast<DWORD>(WAIT_TIMEOUT)) << "the window would close at once";
+      ASSERT_TRUE(back || waited != WAIT_TIMEOUT) << "cannot come back to the console";
+      if (waited == WAIT_TIMEOUT) Type(Key('J', L'j', true));
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 1U);
+    if (exitCode == STILL_ACTIVE) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    EXPECT_NE(Row(0).find(L"q7r-web: der Ordner"), std::wstring::npos) << Row(0);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace q7r
