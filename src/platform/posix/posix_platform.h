@@ -64,11 +64,23 @@ class PosixPlatform : public Platform {
   bool IsInputName(std::string_view name) const;
   void FindInputFiles();
 
+  // A report opened over an existing file: how long the old content was
+  // and how much of it the new one has covered so far.
+  struct Overwritten {
+    int fd;
+    off_t oldSize;
+    off_t written;
+  };
+  Overwritten* FindOverwritten(int fd);
+
   std::vector<std::string> inputNames_;
   // The device and inode of every input file found or opened.
   std::vector<std::pair<dev_t, ino_t>> inputFiles_;
   bool inputFilesFound_ = false;
   bool consoleMidLine_ = false;  // the console's last text did not end a line
+  // The last report name was found taken, as in a folder of an earlier run.
+  bool reportsExist_ = false;
+  std::vector<Overwritten> overwritten_;
 };
 
 }  // namespace q7r

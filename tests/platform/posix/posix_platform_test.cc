@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "input/input_names.h"
+#include "platform/failure_reasons.h"
 #include "support/fake_platform.h"
 #include "support/lines.h"
 #include "support/participant_text.h"
@@ -282,6 +283,57 @@ TEST(PosixPlatformTest, EnterFolderNamesWhyAFolderCannotBeEntered) {
   EXPECT_EQ(platform.EnterFolder(folder.path()), 0);
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder.path()));
   fs::current_path(before);
+}
+
+// A report written over the one an earlier run left holds exactly the new
+// text, whichever of the two is longer and in however many blocks it comes;
+// the names of a folder where some reports exist and others do not are all
+// created or refused as each one's own state asks.
+TEST(PosixPlatformTest, ReportsOverEarlierOnesHoldOnlyTheNewText) {
+  struct Case {
+    const char* name;
+    std::string old;  // what an earlier run left; none when empty
+    std::vector<std::string> blocks;
+  };
+  const std::string longText(300, 'a');
+  const Case cases[] = {
+      {"TEILN_01.out", "der alte Bogen, viel l\x84nger als der neue", {"neu"}},
+      {"TEILN_02.out", "kurz", {"der neue Bogen ist l\x84nger"}},
+      {"TEILN_03.out", "gleich lang", {"ebenso lang"}},
+      {"TEILN_04.out", "", {"neu angelegt"}},
+      {"TEILN_05.out", longText, {"erst", "dann"}},
+      {"TEILN_06.out", "alt", {}},
+      {"Ergebnis.txt", "", {"angelegt nach vorhandenen"}},
+      {"TN_Liste.txt", "alt und lang", {"neu"}},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    if (!c.old.empty()) folder.Write(c.name, c.old);
+  }
+  // A named pipe among the existing reports is refused without waiting.
+  ASSERT_EQ(mkfifo((folder.path() + "/Ergebnis.csv").c_str(), 0644), 0);
+  PosixPlatform platform;
+  const InFolder inside(folder.path());
+  platform.SetInputNames(CompetitionInputNames());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHandle handle = kNoFile;
+    ASSERT_EQ(platform.CreateForWriting(c.name, &handle), 0);
+    std::string expected;
+    for (const std::string& block : c.blocks) {
+      std::size_t written = 0;
+      ASSERT_EQ(platform.WriteBlock(handle, block.data(), block.size(), &written), 0);
+      EXPECT_EQ(written, block.size());
+      expected += block;
+    }
+    ASSERT_EQ(platform.Close(handle), 0);
+    EXPECT_EQ(folder.Read(c.name), expected);
+    if (std::string(c.name) == "TEILN_03.out") {
+      FileHandle pipe = kNoFile;
+      const int code = platform.CreateForWriting("Ergebnis.csv", &pipe);
+      EXPECT_EQ(platform.DescribeFailure(code), reasons::kNotAnOrdinaryFile);
+    }
+  }
 }
 
 // A failure code without a German reason of its own is told by its number,
