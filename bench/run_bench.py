@@ -748,6 +748,9 @@ def build_report(figures):
                 f"KiB | >= {HOSTILE_RATE:.0f} MB/s, constant memory (aim: within 3 times cat) | "
                 f"{'met' if met else 'missed'} |")
         lines.append("")
+    if f.get("desk"):
+        import desk_bench
+        lines += desk_bench.report_lines(f["desk"])
     for r in f["folders"]:
         if not r.get("calls_q7r"):
             continue
@@ -795,6 +798,8 @@ def main():
     parser.add_argument("--disk", action="store_true",
                         help="scratch folder in the temporary folder rather than on tmpfs")
     parser.add_argument("--results", help="Markdown file for the figures")
+    parser.add_argument("--no-desk", action="store_true",
+                        help="leave out the desk (q7r-web), which is measured when it is built")
     parser.add_argument("--pairs-only", action="store_true",
                         help="only q7r and the floors, the system calls and the instructions")
     args = parser.parse_args()
@@ -927,6 +932,14 @@ def run_all(args, scratch, paths):
         floor_count = count_instructions(tight, fresh_copy(template, scratch, "tight"), scratch)
         figures.update(instr_q7r=whole, instr_one=one, instr_tight=floor_count,
                        instr_per_participant=(whole - one) / (PARTICIPANTS - 1))
+
+    web = os.path.join(args.build, "q7r-web")
+    if not args.no_desk and os.access(web, os.X_OK):
+        import desk_bench  # the desk's own figures, beside this file
+        print("the desk (q7r-web): start-ups and marks ...", flush=True)
+        figures["desk"] = desk_bench.measure(os.path.abspath(web), template, scratch)
+    elif not args.no_desk:
+        print("q7r-web is not built: the desk is not measured", flush=True)
 
     if args.pairs_only:
         return figures
