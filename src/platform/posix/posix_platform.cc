@@ -43,6 +43,14 @@ std::string FirstMatchIgnoringCase(const std::vector<std::string>& listed, std::
   return found == listed.end() ? std::string() : *found;
 }
 
+// The name with its ASCII letters in lower case: two names are the same
+// without regard to case when their folded names are equal.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  std::ranges::transform(folded, folded.begin(), FoldNameCase);
+  return folded;
+}
+
 FileHandle HandleOf(int descriptor) { return static_cast<FileHandle>(descriptor); }
 int DescriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 
@@ -313,6 +321,7 @@ PosixPlatform::PosixPlatform() {
 
 void PosixPlatform::SetInputNames(std::vector<std::string> names) {
   inputNames_ = std::move(names);
+  foldedInputNames_.clear();
   inputFilesFound_ = false;
 }
 
@@ -335,10 +344,7 @@ int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   // Whatever the run reads is an input from then on, whichever name led
   // there; the info file, read before every sheet, is kept once.
   if (result == 0) {
-    const std::pair<dev_t, ino_t> identity(opened.st_dev, opened.st_ino);
-    if (std::find(inputFiles_.begin(), inputFiles_.end(), identity) == inputFiles_.end()) {
-      inputFiles_.push_back(identity);
-    }
+    AddInputFile(opened);
   }
   return result;
 }
@@ -372,30 +378,39 @@ void PosixPlatform::FindInputFiles() {
   for (const std::string& name : inputNames_) {
     struct stat file {};
     if (stat(name.c_str(), &file) == 0) {
-      inputFiles_.emplace_back(file.st_dev, file.st_ino);
+      AddInputFile(file);
       continue;
     }
     if (errno != ENOENT) continue;
     if (!listable) listable = ListFolder(&listed) == 0;
     if (!*listable) continue;
     const std::string other = FirstMatchIgnoringCase(listed, name);
-    if (!other.empty() && stat(other.c_str(), &file) == 0) {
-      inputFiles_.emplace_back(file.st_dev, file.st_ino);
-    }
+    if (!other.empty() && stat(other.c_str(), &file) == 0) AddInputFile(file);
   }
   inputFilesFound_ = true;
 }
 
-bool PosixPlatform::IsInputFile(const struct stat& object) {
-  if (!inputFilesFound_) FindInputFiles();
-  return std::ranges::any_of(inputFiles_, [&object](const auto& file) {
-    return file.first == object.st_dev && file.second == object.st_ino;
-  });
+// Kept in order, each once: every report looks itself up among them.
+void PosixPlatform::AddInputFile(const struct stat& file) {
+  const std::pair<dev_t, ino_t> identity(file.st_dev, file.st_ino);
+  const auto at = std::ranges::lower_bound(inputFiles_, identity);
+  if (at == inputFiles_.end() || *at != identity) inputFiles_.insert(at, identity);
 }
 
-bool PosixPlatform::IsInputName(std::string_view name) const {
-  return std::ranges::any_of(
-      inputNames_, [name](const std::string& input) { return SameNameIgnoringCase(input, name); });
+bool PosixPlatform::IsInputFile(const struct stat& object) {
+  if (!inputFilesFound_) FindInputFiles();
+  return std::ranges::binary_search(inputFiles_,
+                                    std::pair<dev_t, ino_t>(object.st_dev, object.st_ino));
+}
+
+// The input names are folded to lower case once, when the first existing
+// report name is looked up (a first run never needs them): every report of
+// a re-run is then one lookup instead of a comparison with each name.
+bool PosixPlatform::IsInputName(std::string_view name) {
+  if (foldedInputNames_.empty()) {
+    for (const std::string& input : inputNames_) foldedInputNames_.insert(FoldedName(input));
+  }
+  return foldedInputNames_.contains(FoldedName(name));
 }
 
 // The object under the name is opened before anything is emptied, and it is
