@@ -697,16 +697,18 @@ def build_report(figures):
     for r in f["folders"]:
         lines += folder_table(r)
     if f.get("instr_q7r") is not None:
-        per = f["instr_per_participant"]
+        per, per_rerun = f["instr_per_participant"], f["instr_per_participant_rerun"]
         lines += [
-            "| instructions (callgrind) | value | target | |",
-            "|---|---|---|---|",
-            f"| q7r, {PARTICIPANTS} participants | {f['instr_q7r']:,} | | |",
-            f"| q7r, 1 participant | {f['instr_one']:,} | | |",
-            f"| per participant, (99 - 1 participant) / 98 | {per:,.0f} | "
-            f"<= {INSTRUCTIONS_LIMIT:,} | {verdict(per, INSTRUCTIONS_LIMIT)} |",
-            f"| per participant, whole run / 99 | {f['instr_q7r'] / PARTICIPANTS:,.0f} | | |",
-            f"| tight floor, {PARTICIPANTS} participants | {f['instr_tight']:,} | | |",
+            "| instructions (callgrind) | re-run folder | fresh folder | target | |",
+            "|---|---|---|---|---|",
+            f"| q7r, {PARTICIPANTS} participants | {f['instr_rerun']:,} | {f['instr_q7r']:,} "
+            "| | |",
+            f"| q7r, 1 participant | {f['instr_one_rerun']:,} | {f['instr_one']:,} | | |",
+            f"| per participant, (99 - 1 participant) / 98 | {per_rerun:,.0f} | {per:,.0f} | "
+            f"<= {INSTRUCTIONS_LIMIT:,} | {verdict(per_rerun, INSTRUCTIONS_LIMIT)} |",
+            f"| per participant, whole run / 99 | {f['instr_rerun'] / PARTICIPANTS:,.0f} | "
+            f"{f['instr_q7r'] / PARTICIPANTS:,.0f} | | |",
+            f"| tight floor, {PARTICIPANTS} participants | | {f['instr_tight']:,} | | |",
             "",
         ]
     else:
@@ -928,10 +930,18 @@ def run_all(args, scratch, paths):
     print("instructions (callgrind) ...", flush=True)
     whole = count_instructions(q7r, fresh_copy(template, scratch, "q7r"), scratch)
     if whole is not None:
-        one = count_instructions(q7r, one_participant(template, scratch), scratch)
+        one_folder = one_participant(template, scratch)
+        one = count_instructions(q7r, fresh_copy(one_folder, scratch, "one-fresh"), scratch)
         floor_count = count_instructions(tight, fresh_copy(template, scratch, "tight"), scratch)
+        # The same in folders that hold the reports of an earlier run.
+        whole_rerun = count_instructions(q7r, fresh_copy(rerun, scratch, "q7r"), scratch)
+        one_rerun_folder = fresh_copy(one_folder, scratch, "one-rerun")
+        launcher.run_piped(q7r, one_rerun_folder)
+        one_rerun = count_instructions(q7r, one_rerun_folder, scratch)
         figures.update(instr_q7r=whole, instr_one=one, instr_tight=floor_count,
-                       instr_per_participant=(whole - one) / (PARTICIPANTS - 1))
+                       instr_per_participant=(whole - one) / (PARTICIPANTS - 1),
+                       instr_rerun=whole_rerun, instr_one_rerun=one_rerun,
+                       instr_per_participant_rerun=(whole_rerun - one_rerun) / (PARTICIPANTS - 1))
 
     web = os.path.join(args.build, "q7r-web")
     if not args.no_desk and os.access(web, os.X_OK):
