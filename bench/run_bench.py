@@ -635,6 +635,18 @@ def folder_table(r):
     else:
         lines.append(f"| system calls | strace missing | | | <= {SYSCALL_LIMIT} | "
                      "not measured | | |")
+    if r.get("baseline"):
+        b = r["baseline"]
+        pair, low, high = r["baseline_pair"]
+        to_tight = r["baseline_tight"][0]
+        lines += [
+            "",
+            f"Against the baseline build of q7r in the same rounds: wall time {pair:.2f} of the "
+            f"baseline's (95 % interval {low:.2f} to {high:.2f}); the baseline's median wall "
+            f"time {b['wall']:.2f} ms, {to_tight:.2f} times the tight floor; its peak resident "
+            f"size {b['rss']} KiB"
+            + (f"; its system calls {r['baseline_sys']}" if r.get("baseline_sys") else "") + ".",
+        ]
     lines += [
         "",
         "Spread of the wall times (ms): "
@@ -800,6 +812,8 @@ def main():
     parser.add_argument("--disk", action="store_true",
                         help="scratch folder in the temporary folder rather than on tmpfs")
     parser.add_argument("--results", help="Markdown file for the figures")
+    parser.add_argument("--baseline", metavar="Q7R",
+                        help="another build of q7r (an earlier commit) run in the same rounds")
     parser.add_argument("--no-desk", action="store_true",
                         help="leave out the desk (q7r-web), which is measured when it is built")
     parser.add_argument("--pairs-only", action="store_true",
@@ -891,6 +905,9 @@ def run_all(args, scratch, paths):
         "folders": [],
     }
     programs = [("q7r", q7r), ("tight", tight), ("old", old)]
+    if args.baseline:
+        # Another build of q7r (an earlier commit), in the same rounds.
+        programs.append(("baseline", [os.path.abspath(args.baseline), "g", "3"]))
     for kind, base in (("re-run", rerun), ("fresh", template)):
         print(f"{kind} folder: interleaved rounds of (a)/(b)/(c) ...", flush=True)
         samples = measure_until_steady(launcher, programs, base, scratch, args.min_rounds,
@@ -912,9 +929,19 @@ def run_all(args, scratch, paths):
         result["wall_ratio"] = ratio(result["q7r"]["wall"], result["tight"]["wall"])
         result["wall_ratio_old"] = ratio(result["q7r"]["wall"], result["old"]["wall"])
         result["rss_ratio"] = ratio(result["q7r"]["rss"], result["tight"]["rss"])
+        if args.baseline:
+            base_runs = samples["baseline"]
+            result["baseline"] = summary(base_runs)
+            result["baseline_pair"] = median_interval(
+                a["wall_ns"] / b["wall_ns"] for a, b in zip(samples["q7r"], base_runs))
+            result["baseline_tight"] = median_interval(
+                a["wall_ns"] / b["wall_ns"] for a, b in zip(base_runs, samples["tight"]))
+            if strace:
+                result["baseline_sys"] = count_syscalls(
+                    programs[-1][1], fresh_copy(base, scratch, "baseline"), scratch)[0]
         if strace:
             counted = {}
-            for tag, program in programs:
+            for tag, program in programs[:3]:
                 counted[tag] = count_syscalls(program, fresh_copy(base, scratch, tag), scratch)
             result.update(sys_q7r=counted["q7r"][0], calls_q7r=counted["q7r"][1],
                           sys_tight=counted["tight"][0], calls_tight=counted["tight"][1],
