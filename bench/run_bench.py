@@ -697,8 +697,12 @@ def build_report(figures):
         "line, and the clock; nothing else.",
         "- (c) old floor: bench/floor.cc, the same work from a C++ program that takes its "
         "plan from its arguments.",
+    ]
+    if f.get("baseline"):
+        lines.append(f"- (d) baseline: `{f['baseline']}`, another build of q7r, in the same rounds.")
+    lines += [
         "- Each process is started and measured by bench/launch.cc (fork, exec, wait4); "
-        "the three run interleaved, the order turning each round, in batches of "
+        "they run interleaved, the order turning each round, in batches of "
         f"{BATCH_ROUNDS} rounds until the 95 % interval of the median ratio of (a) to (b) is "
         f"at most {RATIO_WIDTH} wide (at least {f['min_rounds']}, at most {f['max_rounds']} "
         "rounds).",
@@ -836,6 +840,7 @@ def main():
         figures["storage"] = storage
         figures["load_end"] = os.getloadavg()
         figures["min_rounds"], figures["max_rounds"] = args.min_rounds, args.max_rounds
+        figures["baseline"] = args.baseline
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     report = build_report(figures)
