@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,44 @@ TEST(PosixPlatformTest, ReportsOverEarlierOnesHoldOnlyTheNewText) {
       EXPECT_EQ(platform.DescribeFailure(code), reasons::kNotAnOrdinaryFile);
     }
   }
+}
+
+// The reports' date line with its clock ("24.12.2026  14: 5: 9 Uhr") made
+// one mark, so that two runs of different seconds can be compared.
+std::string WithoutClock(const std::string& text) {
+  static const std::regex kClock(R"([ \d]\d\.[ \d]\d\.\d{4}  [ \d]\d:[ \d]\d:[ \d]\d Uhr)");
+  return std::regex_replace(text, kClock, "<Uhr>");
+}
+
+// A run in the folder of a run with one participant more: the lists are
+// shorter now, and every report holds exactly what a run in a fresh folder
+// writes; the sheet of the participant who is gone stays as it was.
+TEST(PosixPlatformTest, ARunOverALongerRunsReportsWritesWhatAFreshRunWrites) {
+  ScratchFolder again;
+  ScratchFolder fresh;
+  for (ScratchFolder* folder : {&again, &fresh}) {
+    folder->Write("koeff.dat", kCoefficients);
+    folder->Write("TEILN_01.dat", Participant("Eins"));
+    folder->Write("TEILN_02.dat", Participant("Zwei"));
+  }
+  again.Write("TEILN_03.dat", Participant("Drei"));
+  ASSERT_TRUE(EndedWithZero(RunProgram(again.path(), {"g", "1"})));
+  const std::string goneSheet = again.Read("TEILN_03.out");
+  const std::string longerList = again.Read("Ergebnis.txt");
+  fs::remove(again.path() + "/TEILN_03.dat");
+  const ProcessResult second = RunProgram(again.path(), {"g", "1"});
+  const ProcessResult first = RunProgram(fresh.path(), {"g", "1"});
+  ASSERT_TRUE(EndedWithZero(second));
+  ASSERT_TRUE(EndedWithZero(first));
+  EXPECT_EQ(second.output, first.output);
+  for (const char* name : {"TEILN_01.out", "TEILN_02.out", "Ergebnis.txt", "TN_Liste.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(WithoutClock(again.Read(name)), WithoutClock(fresh.Read(name)));
+  }
+  // The sheets carry the clock, and it was found.
+  EXPECT_NE(WithoutClock(fresh.Read("TEILN_01.out")), fresh.Read("TEILN_01.out"));
+  EXPECT_LT(again.Read("Ergebnis.txt").size(), longerList.size());
+  EXPECT_EQ(again.Read("TEILN_03.out"), goneSheet);
 }
 
 // A failure code without a German reason of its own is told by its number,
