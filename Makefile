@@ -79,7 +79,7 @@ clean:
 bench:
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
-	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md
+	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md $(BENCH_ARGS)
 
 # The long run of the differential test of the software extended type
 # against the x87 unit (ten million operations), with the other tests.

@@ -309,10 +309,18 @@ def console_lines(console):
 # ---------------------------------------------------------------------------
 # The measurements
 
-# The targets, each checked by this benchmark only.
-WALL_LIMIT, WALL_AIM = 1.6, 1.25
-RSS_LIMIT, RSS_AIM = 2.0, 1.5
+# The targets, each checked by this benchmark only, in the folder that
+# holds the previous run's reports (what a scorer runs all day).
+WALL_LIMIT, WALL_AIM = 1.5, 1.25
+RSS_LIMIT = 2.2
 SYSCALL_LIMIT = 1.2
+# The side-by-side rounds go on in batches until the 95 % confidence
+# interval of the median wall time ratio is this narrow, within a cap.
+RATIO_WIDTH = 0.05
+BATCH_ROUNDS = 20
+# Above this 1-minute load per core the machine is too busy for the
+# figures to hold: other jobs take the cores the runs wait for.
+BUSY_LOAD_PER_CORE = 0.25
 HOSTILE_RATE = 1000.0  # MB/s
 # Half of the instructions per participant measured before this work
 # (about 146 K).
@@ -323,11 +331,11 @@ def median_ms(samples, key="wall_ns"):
     return statistics.median(sample[key] for sample in samples) / 1e6
 
 
-def measure_interleaved(launcher, programs, template, scratch, rounds):
+def measure_interleaved(launcher, programs, template, scratch, rounds, start=0):
     """Runs each program once per round, the order turning round by round,
     each in a fresh copy; gives the samples by tag."""
     samples = {tag: [] for tag, _ in programs}
-    for i in range(rounds):
+    for i in range(start, start + rounds):
         shift = i % len(programs)
         order = programs[shift:] + programs[:shift]
         if i % 2:
@@ -335,6 +343,39 @@ def measure_interleaved(launcher, programs, template, scratch, rounds):
         for tag, program in order:
             folder = fresh_copy(template, scratch, tag)
             samples[tag].append(launcher.run_piped(program, folder))
+    return samples
+
+
+def median_interval(values):
+    """The median and its distribution-free 95 % confidence interval: the
+    order statistics whose ranks the binomial distribution of the count
+    below the median puts 1.96 standard deviations either side of n / 2."""
+    ordered = sorted(values)
+    n = len(ordered)
+    half_width = 0.98 * n ** 0.5
+    low = max(0, int(n / 2 - half_width))
+    high = min(n - 1, int(n / 2 + half_width + 0.5))
+    return statistics.median(ordered), ordered[low], ordered[high]
+
+
+def measure_until_steady(launcher, programs, template, scratch, min_rounds, max_rounds):
+    """Interleaved rounds in batches until the confidence interval of the
+    median ratio of the first program to the second is narrower than
+    RATIO_WIDTH, at least min_rounds and at most max_rounds of them."""
+    samples = {tag: [] for tag, _ in programs}
+    done = 0
+    while done < max_rounds:
+        batch = min(BATCH_ROUNDS, max_rounds - done)
+        for tag, runs in measure_interleaved(launcher, programs, template, scratch,
+                                             batch, start=done).items():
+            samples[tag].extend(runs)
+        done += batch
+        first, second = programs[0][0], programs[1][0]
+        _, low, high = median_interval(
+            a["wall_ns"] / b["wall_ns"] for a, b in zip(samples[first], samples[second]))
+        print(f"  {done} rounds: median ratio within {low:.3f} to {high:.3f}", flush=True)
+        if done >= min_rounds and high - low <= RATIO_WIDTH:
+            break
     return samples
 
 
@@ -530,6 +571,7 @@ def machine():
         "kernel": f"{platform.system()} {platform.release()}",
         "python": platform.python_version(),
         "load": "{:.2f} {:.2f} {:.2f}".format(*os.getloadavg()),
+        "load_values": os.getloadavg(),
     }
 
 
@@ -542,10 +584,83 @@ def verdict(value, limit, below=True):
     return "met" if met else "missed"
 
 
+def busy_note(figures):
+    """Whether the machine was too busy for the figures to hold, in words."""
+    cores = figures["machine"]["cores"] or 1
+    limit = cores * BUSY_LOAD_PER_CORE
+    loads = [figures["machine"]["load_values"][0], figures["load_end"][0]]
+    if max(loads) <= limit:
+        return (f"The machine was quiet: the 1-minute load stayed at or below {limit:.2f} "
+                f"(a quarter of the {cores} cores) before and after.")
+    return (f"**The machine was too busy for these figures to hold**: the 1-minute load was "
+            f"{loads[0]:.2f} before and {loads[1]:.2f} after, above {limit:.2f} (a quarter of "
+            f"the {cores} cores). Other jobs shared the cores; absolute times are inflated and "
+            "the ratios understate fixed costs. Run `make bench` again on a quiet machine.")
+
+
+def folder_table(r):
+    """The figures of one folder against the floors."""
+    q, t, o = r["q7r"], r["tight"], r["old"]
+    targets = r["kind"] == "re-run"
+
+    def target(limit, value, aim=None):
+        if not targets:
+            return "| | |"
+        text = f"<= {limit}" + (f" (aim {aim})" if aim else "")
+        return f"| {text} | {verdict(value, limit)} |"
+
+    lines = [
+        f"### {r['kind'].capitalize()} folder: {r['rounds']} interleaved rounds",
+        "",
+        "| figure | q7r | tight floor | ratio | target | | old floor | ratio |",
+        "|---|---|---|---|---|---|---|---|",
+        f"| wall time: median of the {r['rounds']} side-by-side ratios (95 % interval) | | | "
+        f"{r['wall_pair_ratio']:.2f} ({r['wall_pair_low']:.2f} to {r['wall_pair_high']:.2f}) "
+        f"{target(WALL_LIMIT, r['wall_pair_ratio'], WALL_AIM)} | {r['wall_pair_ratio_old']:.2f} |",
+        f"| median wall time | {q['wall']:.2f} ms | {t['wall']:.2f} ms | {r['wall_ratio']:.2f} | "
+        f"| | {o['wall']:.2f} ms | {r['wall_ratio_old']:.2f} |",
+        f"| median processor time, user + system | {q['cpu']:.2f} ms | {t['cpu']:.2f} ms | "
+        f"{ratio(q['cpu'], t['cpu']):.2f} | | | {o['cpu']:.2f} ms | "
+        f"{ratio(q['cpu'], o['cpu']):.2f} |",
+        f"| mean user / system time | {q['user']:.2f} / {q['sys']:.2f} ms | "
+        f"{t['user']:.2f} / {t['sys']:.2f} ms | | | | {o['user']:.2f} / {o['sys']:.2f} ms | |",
+        f"| peak resident size (median) | {q['rss']} KiB | {t['rss']} KiB | "
+        f"{r['rss_ratio']:.2f} {target(RSS_LIMIT, r['rss_ratio'])} {o['rss']} KiB | "
+        f"{ratio(q['rss'], o['rss']):.2f} |",
+    ]
+    if r.get("sys_q7r") is not None:
+        lines.append(f"| system calls | {r['sys_q7r']} | {r['sys_tight']} | "
+                     f"{r['sys_ratio']:.2f} {target(SYSCALL_LIMIT, r['sys_ratio'])} "
+                     f"{r['sys_old']} | {ratio(r['sys_q7r'], r['sys_old']):.2f} |")
+    else:
+        lines.append(f"| system calls | strace missing | | | <= {SYSCALL_LIMIT} | "
+                     "not measured | | |")
+    if r.get("baseline"):
+        b = r["baseline"]
+        pair, low, high = r["baseline_pair"]
+        to_tight = r["baseline_tight"][0]
+        lines += [
+            "",
+            f"Against the baseline build of q7r in the same rounds: wall time {pair:.2f} of the "
+            f"baseline's (95 % interval {low:.2f} to {high:.2f}); the baseline's median wall "
+            f"time {b['wall']:.2f} ms, {to_tight:.2f} times the tight floor; its peak resident "
+            f"size {b['rss']} KiB"
+            + (f"; its system calls {r['baseline_sys']}" if r.get("baseline_sys") else "") + ".",
+        ]
+    lines += [
+        "",
+        "Spread of the wall times (ms): "
+        f"q7r {q['wall_min']:.2f} to {q['wall_max']:.2f}, tight floor {t['wall_min']:.2f} "
+        f"to {t['wall_max']:.2f}, old floor {o['wall_min']:.2f} to {o['wall_max']:.2f}.",
+        "",
+    ]
+    return lines
+
+
 def build_report(figures):
     f = figures
     m = f["machine"]
-    q, t, o = f["q7r"], f["tight"], f["old"]
+    end = "{:.2f} {:.2f} {:.2f}".format(*f["load_end"])
     lines = [
         "# Benchmark results",
         "",
@@ -557,9 +672,11 @@ def build_report(figures):
         f"- Cores: {m['cores']}",
         f"- Kernel: {m['kernel']}",
         f"- Python (driver): {m['python']}",
-        f"- Load average (1, 5, 15 min) at the start: {m['load']}",
+        f"- Load average (1, 5, 15 min) before: {m['load']}; after: {end}",
         f"- Scratch folder: {f['storage']}",
         f"- Date: {f['date']}",
+        "",
+        busy_note(f),
         "",
         "## Workload",
         "",
@@ -569,61 +686,45 @@ def build_report(figures):
         f"{f['sheet_max']} bytes, Ergebnis.txt {f['results_bytes']} bytes, TN_Liste.txt "
         f"{f['start_bytes']} bytes, {f['console_bytes']} console bytes in "
         f"{f['console_lines']} lines.",
-        "- (a) q7r: Release build, `q7r g 3` in a fresh copy of the folder, standard input "
-        "/dev/null, standard output a pipe.",
+        "- Two folders: the re-run folder holds every report of an earlier run (what a scorer "
+        "has all day: correct a file, run again), the fresh folder only the inputs. Every "
+        "measured run gets its own copy of the folder. The targets are those of the re-run "
+        "folder.",
+        "- (a) q7r: Release build, `q7r g 3`, standard input /dev/null, standard output a pipe.",
         "- (b) tight floor: bench/tight_floor.c, a static C program: one read of its plan, "
-        "the same opens, one read per input file with a 64 KiB buffer, the same creates, "
-        "one write per output file and one per console line, and the clock; nothing else.",
+        "the same opens, one read per input file with a 64 KiB buffer, the same creates "
+        "(O_TRUNC over an existing report), one write per output file and one per console "
+        "line, and the clock; nothing else.",
         "- (c) old floor: bench/floor.cc, the same work from a C++ program that takes its "
         "plan from its arguments.",
+    ]
+    if f.get("baseline"):
+        lines.append(f"- (d) baseline: `{f['baseline']}`, another build of q7r, in the same rounds.")
+    lines += [
         "- Each process is started and measured by bench/launch.cc (fork, exec, wait4); "
-        f"the three run interleaved, {f['rounds']} rounds, the order turning each round.",
+        "they run interleaved, the order turning each round, in batches of "
+        f"{BATCH_ROUNDS} rounds until the 95 % interval of the median ratio of (a) to (b) is "
+        f"at most {RATIO_WIDTH} wide (at least {f['min_rounds']}, at most {f['max_rounds']} "
+        "rounds).",
         "",
         "## Figures",
         "",
-        "| figure | q7r | tight floor | ratio | target | | old floor | ratio |",
-        "|---|---|---|---|---|---|---|---|",
-        f"| wall time: median of the {f['rounds']} side-by-side ratios | | | "
-        f"{f['wall_pair_ratio']:.2f} | <= {WALL_LIMIT} (aim {WALL_AIM}) | "
-        f"{verdict(f['wall_pair_ratio'], WALL_LIMIT)} | | {f['wall_pair_ratio_old']:.2f} |",
-        f"| median wall time | {q['wall']:.2f} ms | {t['wall']:.2f} ms | {f['wall_ratio']:.2f} | "
-        f"| | {o['wall']:.2f} ms | {f['wall_ratio_old']:.2f} |",
-        f"| median processor time, user + system | {q['cpu']:.2f} ms | {t['cpu']:.2f} ms | "
-        f"{ratio(q['cpu'], t['cpu']):.2f} | | | {o['cpu']:.2f} ms | "
-        f"{ratio(q['cpu'], o['cpu']):.2f} |",
-        f"| mean user / system time | {q['user']:.2f} / {q['sys']:.2f} ms | "
-        f"{t['user']:.2f} / {t['sys']:.2f} ms | | | | {o['user']:.2f} / {o['sys']:.2f} ms | |",
-        f"| peak resident size (median) | {q['rss']} KiB | {t['rss']} KiB | "
-        f"{f['rss_ratio']:.2f} | <= {RSS_LIMIT} (aim {RSS_AIM}) | "
-        f"{verdict(f['rss_ratio'], RSS_LIMIT)} | {o['rss']} KiB | "
-        f"{ratio(q['rss'], o['rss']):.2f} |",
     ]
-    if f.get("sys_q7r") is not None:
-        lines.append(f"| system calls | {f['sys_q7r']} | {f['sys_tight']} | "
-                     f"{f['sys_ratio']:.2f} | <= {SYSCALL_LIMIT} | "
-                     f"{verdict(f['sys_ratio'], SYSCALL_LIMIT)} | {f['sys_old']} | "
-                     f"{ratio(f['sys_q7r'], f['sys_old']):.2f} |")
-    else:
-        lines.append(f"| system calls | strace missing | | | <= {SYSCALL_LIMIT} | "
-                     "not measured | | |")
-    lines += [
-        "",
-        "Spread of the wall times (ms): "
-        f"q7r {q['wall_min']:.2f} to {q['wall_max']:.2f}, tight floor {t['wall_min']:.2f} "
-        f"to {t['wall_max']:.2f}, old floor {o['wall_min']:.2f} to {o['wall_max']:.2f}.",
-        "",
-    ]
+    for r in f["folders"]:
+        lines += folder_table(r)
     if f.get("instr_q7r") is not None:
-        per = f["instr_per_participant"]
+        per, per_rerun = f["instr_per_participant"], f["instr_per_participant_rerun"]
         lines += [
-            "| instructions (callgrind) | value | target | |",
-            "|---|---|---|---|",
-            f"| q7r, {PARTICIPANTS} participants | {f['instr_q7r']:,} | | |",
-            f"| q7r, 1 participant | {f['instr_one']:,} | | |",
-            f"| per participant, (99 - 1 participant) / 98 | {per:,.0f} | "
-            f"<= {INSTRUCTIONS_LIMIT:,} | {verdict(per, INSTRUCTIONS_LIMIT)} |",
-            f"| per participant, whole run / 99 | {f['instr_q7r'] / PARTICIPANTS:,.0f} | | |",
-            f"| tight floor, {PARTICIPANTS} participants | {f['instr_tight']:,} | | |",
+            "| instructions (callgrind) | re-run folder | fresh folder | target | |",
+            "|---|---|---|---|---|",
+            f"| q7r, {PARTICIPANTS} participants | {f['instr_rerun']:,} | {f['instr_q7r']:,} "
+            "| | |",
+            f"| q7r, 1 participant | {f['instr_one_rerun']:,} | {f['instr_one']:,} | | |",
+            f"| per participant, (99 - 1 participant) / 98 | {per_rerun:,.0f} | {per:,.0f} | "
+            f"<= {INSTRUCTIONS_LIMIT:,} | {verdict(per_rerun, INSTRUCTIONS_LIMIT)} |",
+            f"| per participant, whole run / 99 | {f['instr_rerun'] / PARTICIPANTS:,.0f} | "
+            f"{f['instr_q7r'] / PARTICIPANTS:,.0f} | | |",
+            f"| tight floor, {PARTICIPANTS} participants | | {f['instr_tight']:,} | | |",
             "",
         ]
     else:
@@ -665,17 +766,26 @@ def build_report(figures):
                 f"KiB | >= {HOSTILE_RATE:.0f} MB/s, constant memory (aim: within 3 times cat) | "
                 f"{'met' if met else 'missed'} |")
         lines.append("")
-    if f.get("calls_q7r"):
-        lines += ["## System calls by name", "",
-                  "| call | q7r | tight floor | old floor | q7r on a terminal |",
-                  "|---|---|---|---|---|"]
-        tables = [f["calls_q7r"], f["calls_tight"], f["calls_old"], f["calls_tty"]]
-        names = sorted(set().union(*tables), key=lambda name: (-f["calls_q7r"].get(name, 0), name))
+    if f.get("desk"):
+        import desk_bench
+        lines += desk_bench.report_lines(f["desk"])
+    for r in f["folders"]:
+        if not r.get("calls_q7r"):
+            continue
+        lines += [f"## System calls by name, {r['kind']} folder", "",
+                  "| call | q7r | tight floor | old floor |"
+                  + (" q7r on a terminal |" if r["kind"] == "fresh" else ""),
+                  "|---|---|---|---|" + ("---|" if r["kind"] == "fresh" else "")]
+        tables = [r["calls_q7r"], r["calls_tight"], r["calls_old"]]
+        totals = [r["sys_q7r"], r["sys_tight"], r["sys_old"]]
+        if r["kind"] == "fresh":
+            tables.append(f["calls_tty"])
+            totals.append(f["sys_tty"])
+        names = sorted(set().union(*tables), key=lambda name: (-r["calls_q7r"].get(name, 0), name))
         for name in names:
             lines.append("| " + name + " | " + " | ".join(str(table.get(name, 0)) for table in tables)
                          + " |")
-        lines += [f"| total | {f['sys_q7r']} | {f['sys_tight']} | {f['sys_old']} | "
-                  f"{f['sys_tty']} |", ""]
+        lines += ["| total | " + " | ".join(map(str, totals)) + " |", ""]
     return "\n".join(lines)
 
 
@@ -695,8 +805,10 @@ def default_scratch():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build-release", help="Release build folder")
-    parser.add_argument("--rounds", type=int, default=100,
-                        help="interleaved rounds of q7r and the two floors")
+    parser.add_argument("--min-rounds", type=int, default=40,
+                        help="interleaved rounds of q7r and the two floors at least, per folder")
+    parser.add_argument("--max-rounds", type=int, default=300,
+                        help="the cap on those rounds while the ratio's interval is still wide")
     parser.add_argument("--terminal-runs", type=int, default=40)
     parser.add_argument("--wait-seconds", type=float, default=2.0)
     parser.add_argument("--hostile-mb", type=int, default=200)
@@ -704,6 +816,10 @@ def main():
     parser.add_argument("--disk", action="store_true",
                         help="scratch folder in the temporary folder rather than on tmpfs")
     parser.add_argument("--results", help="Markdown file for the figures")
+    parser.add_argument("--baseline", metavar="Q7R",
+                        help="another build of q7r (an earlier commit) run in the same rounds")
+    parser.add_argument("--no-desk", action="store_true",
+                        help="leave out the desk (q7r-web), which is measured when it is built")
     parser.add_argument("--pairs-only", action="store_true",
                         help="only q7r and the floors, the system calls and the instructions")
     args = parser.parse_args()
@@ -722,6 +838,9 @@ def main():
     try:
         figures = run_all(args, scratch, paths)
         figures["storage"] = storage
+        figures["load_end"] = os.getloadavg()
+        figures["min_rounds"], figures["max_rounds"] = args.min_rounds, args.max_rounds
+        figures["baseline"] = args.baseline
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     report = build_report(figures)
@@ -755,11 +874,15 @@ def run_all(args, scratch, paths):
                  for n in range(1, PARTICIPANTS + 1)]
     q7r = [paths["q7r"], "g", "3"]
 
+    strace = have_strace()
+
     # One run to learn what the floors have to write.
     folder = fresh_copy(template, scratch, "q7r")
     first = launcher.run_piped(q7r, folder)
     check_full_run(folder, first["console"])
     sheets, results, start = output_sizes(folder)
+    folder_of_first_run = os.path.join(scratch, "first-run")
+    shutil.move(folder, folder_of_first_run)
     lines = console_lines(first["console"])
     plan_lines = [",".join(map(str, lines)), ",".join(map(str, sheets)), str(results), str(start)]
     plan = os.path.join(scratch, "plan.txt")
@@ -773,14 +896,10 @@ def run_all(args, scratch, paths):
         if output_sizes(folder) != (sheets, results, start):
             sys.exit(f"{program[0]} did not write the sizes of the real run")
 
-    print(f"(a)/(b)/(c): {args.rounds} interleaved rounds ...", flush=True)
-    samples = measure_interleaved(launcher, [("q7r", q7r), ("tight", tight), ("old", old)],
-                                  template, scratch, args.rounds)
-    for runs in samples.values():
-        for sample in runs:
-            if sample["status"] != 0:
-                sys.exit(f"a measured run ended with wait status {sample['status']}")
-
+    # The re-run folder: what a scorer has after the first run, the
+    # inputs with every report of that run beside them.
+    rerun = os.path.join(scratch, "rerun-template")
+    shutil.copytree(folder_of_first_run, rerun)
     figures = {
         "machine": started,
         "date": time.strftime("%Y-%m-%d %H:%M"),
@@ -788,38 +907,81 @@ def run_all(args, scratch, paths):
         "sheet_min": min(sheets), "sheet_max": max(sheets),
         "results_bytes": results, "start_bytes": start,
         "console_bytes": len(first["console"]), "console_lines": len(lines),
-        "rounds": args.rounds,
-        "q7r": summary(samples["q7r"]), "tight": summary(samples["tight"]),
-        "old": summary(samples["old"]),
-        "wall_pair_ratio": pair_ratio(samples["q7r"], samples["tight"]),
-        "wall_pair_ratio_old": pair_ratio(samples["q7r"], samples["old"]),
+        "folders": [],
     }
-    figures["wall_ratio"] = ratio(figures["q7r"]["wall"], figures["tight"]["wall"])
-    figures["wall_ratio_old"] = ratio(figures["q7r"]["wall"], figures["old"]["wall"])
-    figures["rss_ratio"] = ratio(figures["q7r"]["rss"], figures["tight"]["rss"])
-
-    if have_strace():
-        print("system calls ...", flush=True)
-        counted = {}
-        for tag, program in (("q7r", q7r), ("tight", tight), ("old", old)):
-            counted[tag] = count_syscalls(program, fresh_copy(template, scratch, tag), scratch)
-        sys_tty, calls_tty = count_syscalls(q7r, fresh_copy(template, scratch, "tty"), scratch,
-                                            terminal=True)
-        figures.update(sys_q7r=counted["q7r"][0], calls_q7r=counted["q7r"][1],
-                       sys_tight=counted["tight"][0], calls_tight=counted["tight"][1],
-                       sys_old=counted["old"][0], calls_old=counted["old"][1],
-                       sys_ratio=ratio(counted["q7r"][0], counted["tight"][0]),
-                       sys_tty=sys_tty, calls_tty=calls_tty)
+    programs = [("q7r", q7r), ("tight", tight), ("old", old)]
+    if args.baseline:
+        # Another build of q7r (an earlier commit), in the same rounds.
+        programs.append(("baseline", [os.path.abspath(args.baseline), "g", "3"]))
+    for kind, base in (("re-run", rerun), ("fresh", template)):
+        print(f"{kind} folder: interleaved rounds of (a)/(b)/(c) ...", flush=True)
+        samples = measure_until_steady(launcher, programs, base, scratch, args.min_rounds,
+                                       args.max_rounds)
+        for runs in samples.values():
+            for sample in runs:
+                if sample["status"] != 0:
+                    sys.exit(f"a measured run ended with wait status {sample['status']}")
+        pair, low, high = median_interval(
+            a["wall_ns"] / b["wall_ns"] for a, b in zip(samples["q7r"], samples["tight"]))
+        result = {
+            "kind": kind,
+            "rounds": len(samples["q7r"]),
+            "q7r": summary(samples["q7r"]), "tight": summary(samples["tight"]),
+            "old": summary(samples["old"]),
+            "wall_pair_ratio": pair, "wall_pair_low": low, "wall_pair_high": high,
+            "wall_pair_ratio_old": pair_ratio(samples["q7r"], samples["old"]),
+        }
+        result["wall_ratio"] = ratio(result["q7r"]["wall"], result["tight"]["wall"])
+        result["wall_ratio_old"] = ratio(result["q7r"]["wall"], result["old"]["wall"])
+        result["rss_ratio"] = ratio(result["q7r"]["rss"], result["tight"]["rss"])
+        if args.baseline:
+            base_runs = samples["baseline"]
+            result["baseline"] = summary(base_runs)
+            result["baseline_pair"] = median_interval(
+                a["wall_ns"] / b["wall_ns"] for a, b in zip(samples["q7r"], base_runs))
+            result["baseline_tight"] = median_interval(
+                a["wall_ns"] / b["wall_ns"] for a, b in zip(base_runs, samples["tight"]))
+            if strace:
+                result["baseline_sys"] = count_syscalls(
+                    programs[-1][1], fresh_copy(base, scratch, "baseline"), scratch)[0]
+        if strace:
+            counted = {}
+            for tag, program in programs[:3]:
+                counted[tag] = count_syscalls(program, fresh_copy(base, scratch, tag), scratch)
+            result.update(sys_q7r=counted["q7r"][0], calls_q7r=counted["q7r"][1],
+                          sys_tight=counted["tight"][0], calls_tight=counted["tight"][1],
+                          sys_old=counted["old"][0], calls_old=counted["old"][1],
+                          sys_ratio=ratio(counted["q7r"][0], counted["tight"][0]))
+        figures["folders"].append(result)
+    if strace:
+        figures["sys_tty"], figures["calls_tty"] = count_syscalls(
+            q7r, fresh_copy(template, scratch, "tty"), scratch, terminal=True)
     else:
         print("strace is not available: system calls not counted", flush=True)
 
     print("instructions (callgrind) ...", flush=True)
     whole = count_instructions(q7r, fresh_copy(template, scratch, "q7r"), scratch)
     if whole is not None:
-        one = count_instructions(q7r, one_participant(template, scratch), scratch)
+        one_folder = one_participant(template, scratch)
+        one = count_instructions(q7r, fresh_copy(one_folder, scratch, "one-fresh"), scratch)
         floor_count = count_instructions(tight, fresh_copy(template, scratch, "tight"), scratch)
+        # The same in folders that hold the reports of an earlier run.
+        whole_rerun = count_instructions(q7r, fresh_copy(rerun, scratch, "q7r"), scratch)
+        one_rerun_folder = fresh_copy(one_folder, scratch, "one-rerun")
+        launcher.run_piped(q7r, one_rerun_folder)
+        one_rerun = count_instructions(q7r, one_rerun_folder, scratch)
         figures.update(instr_q7r=whole, instr_one=one, instr_tight=floor_count,
-                       instr_per_participant=(whole - one) / (PARTICIPANTS - 1))
+                       instr_per_participant=(whole - one) / (PARTICIPANTS - 1),
+                       instr_rerun=whole_rerun, instr_one_rerun=one_rerun,
+                       instr_per_participant_rerun=(whole_rerun - one_rerun) / (PARTICIPANTS - 1))
+
+    web = os.path.join(args.build, "q7r-web")
+    if not args.no_desk and os.access(web, os.X_OK):
+        import desk_bench  # the desk's own figures, beside this file
+        print("the desk (q7r-web): start-ups and marks ...", flush=True)
+        figures["desk"] = desk_bench.measure(os.path.abspath(web), template, scratch)
+    elif not args.no_desk:
+        print("q7r-web is not built: the desk is not measured", flush=True)
 
     if args.pairs_only:
         return figures

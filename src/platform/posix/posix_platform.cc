@@ -43,6 +43,14 @@ std::string FirstMatchIgnoringCase(const std::vector<std::string>& listed, std::
   return found == listed.end() ? std::string() : *found;
 }
 
+// The name with its ASCII letters in lower case: two names are the same
+// without regard to case when their folded names are equal.
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  std::ranges::transform(folded, folded.begin(), FoldNameCase);
+  return folded;
+}
+
 FileHandle HandleOf(int descriptor) { return static_cast<FileHandle>(descriptor); }
 int DescriptorOf(FileHandle handle) { return static_cast<int>(handle); }
 
@@ -297,16 +305,23 @@ PosixPlatform::PosixPlatform() {
   std::signal(SIGPIPE, SIG_IGN);
   // Standard streams that are closed get /dev/null, so that no file of the
   // run is ever handed one of their numbers and then written as the console.
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(stream, F_GETFD) < 0 && errno == EBADF) {
-      const int placeholder = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-      if (placeholder >= 0 && placeholder != stream) close(placeholder);
+  // One poll that waits for nothing tells all three apart: a closed one is
+  // marked POLLNVAL.
+  pollfd streams[] = {{STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  const bool polled = poll(streams, 3, 0) >= 0;
+  for (const pollfd& stream : streams) {
+    const bool closed =
+        polled ? (stream.revents & POLLNVAL) != 0 : fcntl(stream.fd, F_GETFD) < 0 && errno == EBADF;
+    if (closed) {
+      const int placeholder = open("/dev/null", stream.fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      if (placeholder >= 0 && placeholder != stream.fd) close(placeholder);
     }
   }
 }
 
 void PosixPlatform::SetInputNames(std::vector<std::string> names) {
   inputNames_ = std::move(names);
+  foldedInputNames_.clear();
   inputFilesFound_ = false;
 }
 
@@ -329,10 +344,7 @@ int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   // Whatever the run reads is an input from then on, whichever name led
   // there; the info file, read before every sheet, is kept once.
   if (result == 0) {
-    const std::pair<dev_t, ino_t> identity(opened.st_dev, opened.st_ino);
-    if (std::find(inputFiles_.begin(), inputFiles_.end(), identity) == inputFiles_.end()) {
-      inputFiles_.push_back(identity);
-    }
+    AddInputFile(opened);
   }
   return result;
 }
@@ -366,30 +378,39 @@ void PosixPlatform::FindInputFiles() {
   for (const std::string& name : inputNames_) {
     struct stat file {};
     if (stat(name.c_str(), &file) == 0) {
-      inputFiles_.emplace_back(file.st_dev, file.st_ino);
+      AddInputFile(file);
       continue;
     }
     if (errno != ENOENT) continue;
     if (!listable) listable = ListFolder(&listed) == 0;
     if (!*listable) continue;
     const std::string other = FirstMatchIgnoringCase(listed, name);
-    if (!other.empty() && stat(other.c_str(), &file) == 0) {
-      inputFiles_.emplace_back(file.st_dev, file.st_ino);
-    }
+    if (!other.empty() && stat(other.c_str(), &file) == 0) AddInputFile(file);
   }
   inputFilesFound_ = true;
 }
 
-bool PosixPlatform::IsInputFile(const struct stat& object) {
-  if (!inputFilesFound_) FindInputFiles();
-  return std::ranges::any_of(inputFiles_, [&object](const auto& file) {
-    return file.first == object.st_dev && file.second == object.st_ino;
-  });
+// Kept in order, each once: every report looks itself up among them.
+void PosixPlatform::AddInputFile(const struct stat& file) {
+  const std::pair<dev_t, ino_t> identity(file.st_dev, file.st_ino);
+  const auto at = std::ranges::lower_bound(inputFiles_, identity);
+  if (at == inputFiles_.end() || *at != identity) inputFiles_.insert(at, identity);
 }
 
-bool PosixPlatform::IsInputName(std::string_view name) const {
-  return std::ranges::any_of(
-      inputNames_, [name](const std::string& input) { return SameNameIgnoringCase(input, name); });
+bool PosixPlatform::IsInputFile(const struct stat& object) {
+  if (!inputFilesFound_) FindInputFiles();
+  return std::ranges::binary_search(inputFiles_,
+                                    std::pair<dev_t, ino_t>(object.st_dev, object.st_ino));
+}
+
+// The input names are folded to lower case once, when the first existing
+// report name is looked up (a first run never needs them): every report of
+// a re-run is then one lookup instead of a comparison with each name.
+bool PosixPlatform::IsInputName(std::string_view name) {
+  if (foldedInputNames_.empty()) {
+    for (const std::string& input : inputNames_) foldedInputNames_.insert(FoldedName(input));
+  }
+  return foldedInputNames_.contains(FoldedName(name));
 }
 
 // The object under the name is opened before anything is emptied, and it is
@@ -397,24 +418,40 @@ bool PosixPlatform::IsInputName(std::string_view name) const {
 // that is none of the inputs: a check on the name alone could be outrun by a
 // change of the name in between. Opening does not wait (a named pipe
 // without a reader) and does not make a terminal the controlling one.
+//
+// A name that does not exist yet, as on a first run, can only become a new
+// ordinary file: one call creates it, and none of the checks could refuse
+// it. In a folder that holds the reports of an earlier run that call fails
+// for every report, so once a report name has been found taken the next
+// ones are looked at first; a name found missing then takes the creating
+// call again.
 int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
   const std::string path(name);
-  // A name that does not exist yet, as on a first run, can only become a
-  // new ordinary file: one call creates it, and none of the checks below
-  // could refuse it. Anything under the name (a file, a link, a pipe, a
-  // device) makes this fail and takes the checks.
-  const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fresh >= 0) {
-    *handle = HandleOf(fresh);
-    return 0;
+  struct stat existing {};
+  bool looked = false;
+  if (reportsExist_) {
+    // Whatever stands under the name (through a link), the creating call
+    // would have found the name taken; a name that cannot be looked at
+    // takes the creating call and its checks as on a first run.
+    looked = stat(path.c_str(), &existing) == 0;
+    reportsExist_ = looked;
   }
-  if (errno != EEXIST) return LastError();
+  if (!looked) {
+    // Anything under the name (a file, a link, a pipe, a device) makes this
+    // fail and takes the checks.
+    const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fresh >= 0) {
+      *handle = HandleOf(fresh);
+      return 0;
+    }
+    if (errno != EEXIST) return LastError();
+    reportsExist_ = true;
+  }
   // An existing name in a letter case the run accepts for an input is
   // refused by its name alone: which file a lookup without regard to case
   // reads cannot always be told (the folder may not be listable).
   if (IsInputName(name)) return kLeadsToAnInput;
-  struct stat existing {};
-  if (stat(path.c_str(), &existing) != 0) {
+  if (!looked && stat(path.c_str(), &existing) != 0) {
     // Only a symbolic link whose target does not exist is there and yet
     // cannot be looked at: no file is ever created through it.
     struct stat link {};
@@ -435,34 +472,60 @@ int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
     refusal = kNotAnOrdinaryFile;
   } else if (IsInputFile(object)) {
     refusal = kLeadsToAnInput;
-  } else if (ftruncate(fd, 0) != 0) {
-    refusal = LastError();
   }
   if (refusal != 0) {
     close(fd);
     return refusal;
   }
+  // The old content is written over in place and cut off behind the new
+  // one when the file is closed: a new report as long as the old one, as
+  // on every re-run, costs no call for emptying it.
+  if (object.st_size > 0) overwritten_.push_back({fd, object.st_size, 0});
   *handle = HandleOf(fd);
   return 0;
+}
+
+PosixPlatform::Overwritten* PosixPlatform::FindOverwritten(int fd) {
+  const auto found = std::ranges::find(overwritten_, fd, &Overwritten::fd);
+  return found == overwritten_.end() ? nullptr : &*found;
 }
 
 int PosixPlatform::WriteBlock(FileHandle handle, const char* data, std::size_t size,
                               std::size_t* written) {
   *written = 0;
+  int code = 0;
   while (*written < size) {
     const ssize_t count = write(DescriptorOf(handle), data + *written, size - *written);
     if (count < 0) {
       if (errno == EINTR) continue;
-      return LastError();
+      code = LastError();
+      break;
     }
     if (count == 0) break;
     *written += static_cast<std::size_t>(count);
   }
-  return 0;
+  if (!overwritten_.empty()) {
+    if (Overwritten* file = FindOverwritten(DescriptorOf(handle)); file != nullptr) {
+      file->written += static_cast<off_t>(*written);
+    }
+  }
+  return code;
 }
 
 int PosixPlatform::Close(FileHandle handle) {
-  return close(DescriptorOf(handle)) == 0 ? 0 : LastError();
+  const int fd = DescriptorOf(handle);
+  int code = 0;
+  if (!overwritten_.empty()) {
+    if (Overwritten* file = FindOverwritten(fd); file != nullptr) {
+      // What is left of the old content behind the new one goes, as if the
+      // file had been emptied when it was opened.
+      if (file->written < file->oldSize && ftruncate(fd, file->written) != 0) code = LastError();
+      *file = overwritten_.back();
+      overwritten_.pop_back();
+    }
+  }
+  if (close(fd) != 0 && code == 0) code = LastError();
+  return code;
 }
 
 std::string PosixPlatform::DescribeFailure(int code) {

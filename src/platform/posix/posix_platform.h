@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -60,15 +61,31 @@ class PosixPlatform : public Platform {
   // Whether the object opened under a report name is one of the input
   // files.
   bool IsInputFile(const struct stat& object);
+  void AddInputFile(const struct stat& file);
   // Whether the name is an input name in any letter case.
-  bool IsInputName(std::string_view name) const;
+  bool IsInputName(std::string_view name);
   void FindInputFiles();
 
+  // A report opened over an existing file: how long the old content was
+  // and how much of it the new one has covered so far.
+  struct Overwritten {
+    int fd;
+    off_t oldSize;
+    off_t written;
+  };
+  Overwritten* FindOverwritten(int fd);
+
   std::vector<std::string> inputNames_;
-  // The device and inode of every input file found or opened.
+  // The input names with their ASCII letters in lower case, made when first
+  // needed.
+  std::unordered_set<std::string> foldedInputNames_;
+  // The device and inode of every input file found or opened, in order.
   std::vector<std::pair<dev_t, ino_t>> inputFiles_;
   bool inputFilesFound_ = false;
   bool consoleMidLine_ = false;  // the console's last text did not end a line
+  // The last report name was found taken, as in a folder of an earlier run.
+  bool reportsExist_ = false;
+  std::vector<Overwritten> overwritten_;
 };
 
 }  // namespace q7r

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "input/input_names.h"
+#include "platform/failure_reasons.h"
 #include "support/fake_platform.h"
 #include "support/lines.h"
 #include "support/participant_text.h"
@@ -282,6 +284,95 @@ TEST(PosixPlatformTest, EnterFolderNamesWhyAFolderCannotBeEntered) {
   EXPECT_EQ(platform.EnterFolder(folder.path()), 0);
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder.path()));
   fs::current_path(before);
+}
+
+// A report written over the one an earlier run left holds exactly the new
+// text, whichever of the two is longer and in however many blocks it comes;
+// the names of a folder where some reports exist and others do not are all
+// created or refused as each one's own state asks.
+TEST(PosixPlatformTest, ReportsOverEarlierOnesHoldOnlyTheNewText) {
+  struct Case {
+    const char* name;
+    std::string old;  // what an earlier run left; none when empty
+    std::vector<std::string> blocks;
+  };
+  const std::string longText(300, 'a');
+  const Case cases[] = {
+      {"TEILN_01.out", "der alte Bogen, viel l\x84nger als der neue", {"neu"}},
+      {"TEILN_02.out", "kurz", {"der neue Bogen ist l\x84nger"}},
+      {"TEILN_03.out", "gleich lang", {"ebenso lang"}},
+      {"TEILN_04.out", "", {"neu angelegt"}},
+      {"TEILN_05.out", longText, {"erst", "dann"}},
+      {"TEILN_06.out", "alt", {}},
+      {"Ergebnis.txt", "", {"angelegt nach vorhandenen"}},
+      {"TN_Liste.txt", "alt und lang", {"neu"}},
+  };
+  ScratchFolder folder;
+  for (const Case& c : cases) {
+    if (!c.old.empty()) folder.Write(c.name, c.old);
+  }
+  // A named pipe among the existing reports is refused without waiting.
+  ASSERT_EQ(mkfifo((folder.path() + "/Ergebnis.csv").c_str(), 0644), 0);
+  PosixPlatform platform;
+  const InFolder inside(folder.path());
+  platform.SetInputNames(CompetitionInputNames());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHandle handle = kNoFile;
+    ASSERT_EQ(platform.CreateForWriting(c.name, &handle), 0);
+    std::string expected;
+    for (const std::string& block : c.blocks) {
+      std::size_t written = 0;
+      ASSERT_EQ(platform.WriteBlock(handle, block.data(), block.size(), &written), 0);
+      EXPECT_EQ(written, block.size());
+      expected += block;
+    }
+    ASSERT_EQ(platform.Close(handle), 0);
+    EXPECT_EQ(folder.Read(c.name), expected);
+    if (std::string(c.name) == "TEILN_03.out") {
+      FileHandle pipe = kNoFile;
+      const int code = platform.CreateForWriting("Ergebnis.csv", &pipe);
+      EXPECT_EQ(platform.DescribeFailure(code), reasons::kNotAnOrdinaryFile);
+    }
+  }
+}
+
+// The reports' date line with its clock ("24.12.2026  14: 5: 9 Uhr") made
+// one mark, so that two runs of different seconds can be compared.
+std::string WithoutClock(const std::string& text) {
+  static const std::regex kClock(R"([ \d]\d\.[ \d]\d\.\d{4}  [ \d]\d:[ \d]\d:[ \d]\d Uhr)");
+  return std::regex_replace(text, kClock, "<Uhr>");
+}
+
+// A run in the folder of a run with one participant more: the lists are
+// shorter now, and every report holds exactly what a run in a fresh folder
+// writes; the sheet of the participant who is gone stays as it was.
+TEST(PosixPlatformTest, ARunOverALongerRunsReportsWritesWhatAFreshRunWrites) {
+  ScratchFolder again;
+  ScratchFolder fresh;
+  for (ScratchFolder* folder : {&again, &fresh}) {
+    folder->Write("koeff.dat", kCoefficients);
+    folder->Write("TEILN_01.dat", Participant("Eins"));
+    folder->Write("TEILN_02.dat", Participant("Zwei"));
+  }
+  again.Write("TEILN_03.dat", Participant("Drei"));
+  ASSERT_TRUE(EndedWithZero(RunProgram(again.path(), {"g", "1"})));
+  const std::string goneSheet = again.Read("TEILN_03.out");
+  const std::string longerList = again.Read("Ergebnis.txt");
+  fs::remove(again.path() + "/TEILN_03.dat");
+  const ProcessResult second = RunProgram(again.path(), {"g", "1"});
+  const ProcessResult first = RunProgram(fresh.path(), {"g", "1"});
+  ASSERT_TRUE(EndedWithZero(second));
+  ASSERT_TRUE(EndedWithZero(first));
+  EXPECT_EQ(second.output, first.output);
+  for (const char* name : {"TEILN_01.out", "TEILN_02.out", "Ergebnis.txt", "TN_Liste.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(WithoutClock(again.Read(name)), WithoutClock(fresh.Read(name)));
+  }
+  // The sheets carry the clock, and it was found.
+  EXPECT_NE(WithoutClock(fresh.Read("TEILN_01.out")), fresh.Read("TEILN_01.out"));
+  EXPECT_LT(again.Read("Ergebnis.txt").size(), longerList.size());
+  EXPECT_EQ(again.Read("TEILN_03.out"), goneSheet);
 }
 
 // A failure code without a German reason of its own is told by its number,
