@@ -135,7 +135,7 @@ int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
 
   q7r::desk::Desk desk(*platform);
   desk.Load();
-  q7r::web::DeskServer server(desk, q7r::web::NewToken(), platform.get());
+  q7r::web::DeskServer server(desk, q7r::web::NewToken(), platform);
   if (options->lan) server.OpenToLan();
   int port = -1;
   if (options->port) {
