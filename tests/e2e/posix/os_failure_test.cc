@@ -410,14 +410,23 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
 // strace is missing or may not trace, the test is skipped.
 constexpr const char* kStrace = "/usr/bin/strace";
 
+// strace's words before the program's, which in a cross build start it
+// through the emulator: strace runs on this machine, and the emulator turns
+// the program's calls into this machine's, which strace sees.
+std::vector<std::string> StraceOf(std::vector<std::string> options,
+                                  const std::vector<std::string>& arguments) {
+  for (const std::string& word : q7r::testing::ProgramWords(Q7R_BINARY)) options.push_back(word);
+  options.insert(options.end(), arguments.begin(), arguments.end());
+  return options;
+}
+
 // Whether strace can start the program here and trace it: the usage text
-// gives exit status 2. A cross build's program does not run without its
-// emulator.
+// gives exit status 2.
 bool StraceWorks() {
   if (access(kStrace, X_OK) != 0) return false;
   ScratchFolder folder;
   const ProcessResult probe =
-      q7r::testing::RunProgramFile(kStrace, folder.path(), {"-o", "/dev/null", Q7R_BINARY});
+      q7r::testing::RunTool(kStrace, folder.path(), StraceOf({"-o", "/dev/null"}, {}));
   return probe.exitStatus == 2;
 }
 
@@ -425,11 +434,11 @@ bool StraceWorks() {
 // fail with the error; strace's own lines are left out of the errors.
 RunOutcome RunInjected(const ScratchFolder& folder, const std::string& file,
                        const std::string& syscall, const std::string& error) {
-  RunOutcome run{
-      q7r::testing::RunProgramFile(kStrace, folder.path(),
-                                   {"-f", "-o", "/dev/null", "-P", file, "-e",
-                                    "inject=" + syscall + ":error=" + error, Q7R_BINARY, "g", "3"}),
-      {}};
+  RunOutcome run{q7r::testing::RunTool(kStrace, folder.path(),
+                                       StraceOf({"-f", "-o", "/dev/null", "-P", file, "-e",
+                                                 "inject=" + syscall + ":error=" + error},
+                                                {"g", "3"})),
+                 {}};
   std::string errors;
   std::size_t start = 0;
   while (start < run.result.errors.size()) {
