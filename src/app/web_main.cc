@@ -58,7 +58,8 @@ int Usage(const std::string& why) {
   return kUsage;
 }
 
-// The options, or the exit status of a usage error in status.
+// The options; or none, with the exit status in status, after a usage
+// error or when --help or --version was answered.
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, int* status) {
   // Asked for, the usage goes where the user looks, and the request is met.
   if (const q7r::Asked asked = q7r::AskedFor(arguments); asked != q7r::Asked::kWork) {

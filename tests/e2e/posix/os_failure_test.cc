@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -413,8 +414,14 @@ constexpr const char* kStrace = "/usr/bin/strace";
 // strace's words before the program's, which in a cross build start it
 // through the emulator: strace runs on this machine, and the emulator turns
 // the program's calls into this machine's, which strace sees.
+// LeakSanitizer cannot work under ptrace and ends the run with its own
+// error, so in the sanitizer build the traced run does without it; every
+// other run of the tests looks for leaks.
 std::vector<std::string> StraceOf(std::vector<std::string> options,
                                   const std::vector<std::string>& arguments) {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string asan = given != nullptr && *given != '\0' ? std::string(given) + ":" : "";
+  options.insert(options.begin(), {"-E", "ASAN_OPTIONS=" + asan + "detect_leaks=0"});
   for (const std::string& word : q7r::testing::ProgramWords(Q7R_BINARY)) options.push_back(word);
   options.insert(options.end(), arguments.begin(), arguments.end());
   return options;
