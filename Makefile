@@ -43,10 +43,15 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A test that skips (a browser or another tool missing) is named after the
-# run with its reason, so that "100% tests passed" cannot hide it.
+# run with its reason, so that "100% tests passed" cannot hide it. With
+# Q7R_NO_SKIPS=1, as in CI, a skipped test fails the target.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit ctest-results.xml
-	@if command -v python3 >/dev/null; then python3 tests/report_skips.py $(BUILD)/ctest-results.xml; fi
+	@if command -v python3 >/dev/null; then \
+	  python3 tests/report_skips.py $(if $(Q7R_NO_SKIPS),--fail) $(BUILD)/ctest-results.xml; \
+	elif [ -n '$(Q7R_NO_SKIPS)' ]; then \
+	  echo "make test: python3 is missing, so skipped tests cannot be named (Q7R_NO_SKIPS)"; exit 1; \
+	fi
 
 $(DEMO_BUILD)/CMakeCache.txt: FORCE
 	@$(call q7r_configure,$(DEMO_BUILD),program,-DQ7R_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Release)

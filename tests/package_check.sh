@@ -71,6 +71,17 @@ else
     fail "lintian is missing (apt-get install lintian)"
   fi
   dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the .deb names no dependency on libc6"
+  # One version number: the package's (with its Debian revision), the latest
+  # entry of its changelog, and what the companions answer to --version.
+  version=$(dpkg-deb -f "$deb" Version)
+  gzip -dc "$scratch/deb/usr/share/doc/q7r/changelog.Debian.gz" | head -n 1 |
+    grep -qF "q7r ($version) " || fail "the changelog's latest entry is not version $version"
+  for program in q7r-check q7r-export q7r-web; do
+    [ -f "$scratch/deb/usr/bin/$program" ] || continue
+    answer=$("$scratch/deb/usr/bin/$program" --version </dev/null)
+    [ "$answer" = "$program ${version%-*}" ] ||
+      fail "the .deb's $program --version: \"$answer\", not \"$program ${version%-*}\""
+  done
   cp -r "$scratch/deb/usr/share/doc/q7r/examples" "$scratch/deb-run"
   (cd "$scratch/deb-run" && "$scratch/deb/usr/bin/q7r" g 3 >"$scratch/deb-console.txt" </dev/null) ||
     fail "the .deb's q7r did not end with status 0"

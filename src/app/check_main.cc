@@ -2,8 +2,9 @@
 // run, reading them with the run's own readers; with --fix it converts the
 // files that a present-day editor wrote into the legacy form.
 //   q7r-check [--fix] [FOLDER]
-// Exit status: 2 if any Fehler (also for a wrong call, for --help, and when
-// the run was broken off), 1 if only Warnungen, 0 if nothing was found.
+// Exit status: 2 if any Fehler (also for a wrong call, and when the run was
+// broken off), 1 if only Warnungen, 0 if nothing was found, and after
+// --help and --version.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,8 @@ constexpr std::string_view kUsage[] = {
     "  --fix  wandelt Dateien in UTF-8, UTF-16 oder Windows-1252 (ANSI) und",
     "         Dateien mit LF-Zeilenenden in Codepage 437 mit CR LF um; das",
     "         Original bleibt als NAME.bak.",
-    "Ende: 2 bei Fehlern (auch bei falschem Aufruf und --help), 1 bei nur Warnungen,",
-    "      0 wenn nichts gefunden wurde.",
+    "Ende: 2 bei Fehlern (auch bei falschem Aufruf), 1 bei nur Warnungen,",
+    "      0 wenn nichts gefunden wurde, und nach --help und --version.",
 };
 
 void Print(Platform& platform, const std::string& line) { platform.WriteConsoleText(line + "\n"); }
@@ -47,15 +48,14 @@ int Usage(Platform& platform) {
 }
 
 int CheckMain(Platform& platform, const std::vector<std::string>& arguments) {
+  if (const Asked asked = AskedFor(arguments); asked != Asked::kWork) {
+    return Answer(platform, kProgram, asked, kUsage);
+  }
   bool fix = false;
   std::string folder;
   for (const std::string& argument : arguments) {
     if (argument == "--fix") {
       fix = true;
-    } else if (argument == "--help" || argument == "-h") {
-      // Asked for, the usage goes where the user looks.
-      for (const std::string_view line : kUsage) Print(platform, std::string(line));
-      return kUsageStatus;
     } else if (!argument.empty() && argument[0] == '-') {
       platform.WriteErrorLine(std::string(kProgram) + ": unbekannte Option " + argument);
       return Usage(platform);

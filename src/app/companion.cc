@@ -42,6 +42,27 @@ bool Tell(Platform& platform, std::string_view program, std::string_view what) n
 
 }  // namespace
 
+std::string_view ProgramVersion() { return Q7R_VERSION; }
+
+Asked AskedFor(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "--help" || argument == "-h") return Asked::kHelp;
+    if (argument == "--version") return Asked::kVersion;
+  }
+  return Asked::kWork;
+}
+
+int Answer(Platform& platform, std::string_view program, Asked asked,
+           std::span<const std::string_view> usage) {
+  if (asked == Asked::kVersion) {
+    platform.WriteConsoleText(std::string(program) + " " + std::string(ProgramVersion()) + "\n");
+  } else {
+    for (const std::string_view line : usage) platform.WriteConsoleText(std::string(line) + "\n");
+  }
+  return 0;
+}
+
 std::optional<std::string> EnterFolder(Platform& platform, const std::string& folder) {
   if (const int code = platform.EnterFolder(folder); code != 0) {
     return platform.DescribeFailure(code);

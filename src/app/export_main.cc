@@ -4,9 +4,10 @@
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export punktrichter [--rfc4180] MODE ROUNDS [FOLDER]
-// Exit status: 2 usage (also for --help), 1 when the coefficient file could
-// not be read, the walk ended at a faulty participant file, the output could
-// not be written or the run was broken off (memory ran out), 0 otherwise.
+// Exit status: 2 for a wrong call, 1 when the coefficient file could not be
+// read, the walk ended at a faulty participant file, the output could not be
+// written or the run was broken off (memory ran out), 0 otherwise (also
+// after --help and --version).
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -48,7 +49,8 @@ constexpr std::string_view kUsage[] = {
     " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r",
     " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)",
     " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe",
-    "Ende: 0 fertig, 1 unvollständig oder nicht geschrieben, 2 Aufruf (auch --help)",
+    "Ende: 0 fertig (auch nach --help und --version), 1 unvollständig oder nicht",
+    "      geschrieben, 2 falscher Aufruf",
 };
 constexpr std::string_view kProgram = "q7r-export";
 
@@ -240,11 +242,9 @@ int Export(Platform& system, const Request& request) {
 
 int ExportMain(Platform& platform, const std::vector<std::string>& arguments) {
   // Asked for, the usage goes where the user looks; after a wrong call it
-  // goes to standard error. Either way the status is that of a usage shown,
-  // as with q7r and q7r-check.
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    for (const std::string_view line : kUsage) platform.WriteConsoleText(std::string(line) + "\n");
-    return kExitUsage;
+  // goes to standard error, with the status of a wrong call.
+  if (const Asked asked = AskedFor(arguments); asked != Asked::kWork) {
+    return Answer(platform, kProgram, asked, kUsage);
   }
   const std::optional<Request> request = TakeArguments(arguments);
   if (!request) {

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/companion.h"
 #include "desk/desk.h"
 #include "platform/serving.h"
 #include "platform/system_platform.h"
@@ -34,41 +36,38 @@ struct Options {
 
 q7r::Platform* messages = nullptr;  // where the program's lines go
 
+constexpr std::string_view kHelp[] = {
+    "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]",
+    "  öffnet den Wettbewerb im ORDNER (Vorgabe: der aktuelle Ordner) zur Eingabe im",
+    "  Browser, auf http://127.0.0.1:8437/ oder dem nächsten freien Port.",
+    "  --port N      genau diesen Port",
+    "  --no-browser  den Browser nicht selbst öffnen",
+    "  --lan         die Ergebnisse auch anderen Geräten im lokalen Netz zeigen",
+    "                (nur lesen; geändert wird nur auf diesem Rechner)",
+    "Ende: 0 nach Strg+C und nach --help oder --version, 1 wenn der Ordner nicht",
+    "      benutzbar oder kein Port frei ist, 2 bei falschem Aufruf.",
+};
+
 void Tell(const std::string& line) { messages->WriteErrorLine("q7r-web: " + line); }
 
 int Usage(const std::string& why) {
   Tell(why);
-  messages->WriteErrorLine("Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]");
+  messages->WriteErrorLine(kHelp[0]);
   return kUsage;
 }
 
-// The options, or the exit status of a usage error in status.
+// The options; or none, with the exit status in status, after a usage
+// error or when --help or --version was answered.
 std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, int* status) {
+  // Asked for, the usage goes where the user looks, and the request is met.
+  if (const q7r::Asked asked = q7r::AskedFor(arguments); asked != q7r::Asked::kWork) {
+    *status = q7r::Answer(*messages, "q7r-web", asked, kHelp);
+    return std::nullopt;
+  }
   Options options;
   bool folderGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
-      // Asked for, the usage goes where the user looks, with the status of
-      // the other programs' usage.
-      messages->WriteConsoleText(
-          "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]\n"
-          "  \xC3\xB6"
-          "ffnet den Wettbewerb im ORDNER (Vorgabe: der aktuelle Ordner) zur Eingabe im\n"
-          "  Browser, auf http://127.0.0.1:8437/ oder dem n\xC3\xA4"
-          "chsten freien Port.\n"
-          "  --port N      genau diesen Port\n"
-          "  --no-browser  den Browser nicht selbst \xC3\xB6"
-          "ffnen\n"
-          "  --lan         die Ergebnisse auch anderen Ger\xC3\xA4"
-          "ten im lokalen Netz zeigen\n"
-          "                (nur lesen; ge\xC3\xA4"
-          "ndert wird nur auf diesem Rechner)\n"
-          "Ende: 0 nach Strg+C, 1 wenn der Ordner nicht benutzbar oder kein Port frei ist,\n"
-          "      2 bei falschem Aufruf und --help.\n");
-      *status = kUsage;
-      return std::nullopt;
-    }
     if (argument == "--no-browser") {
       options.browser = false;
     } else if (argument == "--lan") {

@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/fake_platform.h"
 
@@ -35,6 +37,49 @@ TEST(GuardedRunTest, EveryExceptionBecomesALineAndTheFailureStatus) {
     EXPECT_EQ(platform.errors, c.errors);
     EXPECT_EQ(platform.console, "");
   }
+}
+
+// --help and --version are found wherever they stand before "--", and the
+// first of them is the request; any other argument is the program's own.
+TEST(AskedForTest, HelpOrVersionBeforeTheEndOfOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    Asked asked;
+  };
+  const Case cases[] = {
+      {{}, Asked::kWork},
+      {{"g", "3"}, Asked::kWork},
+      {{"--fix", "ORDNER"}, Asked::kWork},
+      {{"--help"}, Asked::kHelp},
+      {{"-h"}, Asked::kHelp},
+      {{"--version"}, Asked::kVersion},
+      {{"csv", "g", "3", "--help"}, Asked::kHelp},
+      {{"a", "b", "--version"}, Asked::kVersion},
+      {{"--version", "-h"}, Asked::kVersion},
+      {{"-h", "--version"}, Asked::kHelp},
+      {{"csv", "--", "--help"}, Asked::kWork},
+      {{"--", "--version", "--help"}, Asked::kWork},
+      {{"--help=1", "-help", "--Help", "-v", "-V", "--versio"}, Asked::kWork},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    EXPECT_EQ(AskedFor(c.arguments), c.asked) << shown;
+  }
+}
+
+TEST(AnswerTest, UsageOrVersionOnStandardOutputWithStatusZero) {
+  constexpr std::string_view kUsage[] = {"Aufruf: q7r-x [ORDNER]", "Ende: 0"};
+  FakePlatform help;
+  EXPECT_EQ(Answer(help, "q7r-x", Asked::kHelp, kUsage), 0);
+  EXPECT_EQ(help.console, "Aufruf: q7r-x [ORDNER]\nEnde: 0\n");
+  EXPECT_EQ(help.errors, "");
+  FakePlatform version;
+  EXPECT_EQ(Answer(version, "q7r-x", Asked::kVersion, kUsage), 0);
+  EXPECT_EQ(version.console, "q7r-x " + std::string(ProgramVersion()) + "\n");
+  EXPECT_EQ(version.errors, "");
+  // The number is the project's, which the packages carry as well.
+  EXPECT_EQ(ProgramVersion(), Q7R_PROJECT_VERSION);
 }
 
 }  // namespace

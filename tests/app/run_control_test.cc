@@ -118,7 +118,8 @@ TEST_F(RunControlTest, NoArgumentWritesTheUsageTextOnly) {
                                              {"gg", "3"},
                                              {"\xC3\xA4", "3"},
                                              {"--help"},
-                                             {"-h"}}) {
+                                             {"-h"},
+                                             {"--version"}}) {
     FakePlatform fresh;
     fresh.files = platform.files;
     EXPECT_EQ(RunControl(arguments, fresh), 2);

@@ -1,6 +1,5 @@
-// q7r-export as a process, and the command line the two companions share:
-// --help, a wrong call, a folder or an output that cannot be used, and the
-// bytes on standard output.
+// q7r-export as a process: a folder or an output that cannot be used, and
+// the bytes on standard output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,40 +20,6 @@ std::string Examples() { return std::string(Q7R_SOURCE_DIR) + "/examples"; }
 
 ProcessResult Export(const std::string& folder, const std::vector<std::string>& arguments) {
   return RunProgramFile(Q7R_EXPORT_BINARY, folder, arguments);
-}
-
-// --help shows the usage on standard output and ends as a usage shown does
-// (status 2) in both programs, as in q7r; a wrong call shows it on standard
-// error.
-TEST(CompanionProgramTest, HelpAndWrongCall) {
-  struct Program {
-    const char* binary;
-    const char* usage;
-    std::vector<std::string> wrongCall;
-  };
-  const Program programs[] = {
-      {Q7R_EXPORT_BINARY,
-       "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]\n",
-       {"pdf", "g", "3"}},
-      {Q7R_CHECK_BINARY, "Aufruf: q7r-check [--fix] [ORDNER]\n", {"a", "b"}},
-  };
-  ScratchFolder folder;
-  for (const Program& program : programs) {
-    SCOPED_TRACE(program.binary);
-    const std::string usage = RedirectedConsole(program.usage);
-    for (const char* help : {"--help", "-h"}) {
-      const ProcessResult result = RunProgramFile(program.binary, folder.path(), {help});
-      EXPECT_EQ(result.exitStatus, 2);
-      EXPECT_EQ(result.output.compare(0, usage.size(), usage), 0) << result.output;
-      EXPECT_NE(result.output.find("--help)"), std::string::npos);
-      EXPECT_EQ(result.errors, "");
-    }
-    const ProcessResult wrong = RunProgramFile(program.binary, folder.path(), program.wrongCall);
-    EXPECT_EQ(wrong.exitStatus, 2);
-    EXPECT_EQ(wrong.output, "");
-    EXPECT_NE(wrong.errors.find(usage), std::string::npos) << wrong.errors;
-  }
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{});
 }
 
 // What cannot be used is named with the platform's reason in German: a

@@ -82,6 +82,16 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
 [[noreturn]] void ExecProgramFile(const std::string& binary,
                                   const std::vector<std::string>& arguments);
 
+// The words that start a program of the project: a cross build's emulator
+// first (none in a native build), then the program. For a tool of this
+// machine that starts the program in turn, such as strace or setpriv.
+std::vector<std::string> ProgramWords(const std::string& binary);
+
+// Runs a program of this machine itself, never through a cross build's
+// emulator, as RunProgramFile runs one of the project's. POSIX systems only.
+ProcessResult RunTool(const std::string& tool, const std::string& folder,
+                      const std::vector<std::string>& arguments, Streams streams = {});
+
 // The console text of a run whose standard output is redirected, from the
 // text given with LF line ends: the same on POSIX, with CR LF on Windows.
 std::string RedirectedConsole(const std::string& text);

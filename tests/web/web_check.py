@@ -142,9 +142,9 @@ def program_case():
             check(run.returncode == status, '%s: exit %d, not %d' % (args, run.returncode, status))
             check(run.stderr.decode('utf-8').startswith('q7r-web: '), '%s: no message' % args)
 
-        # Asked for, the usage goes to standard output, with the usage's status.
+        # Asked for, the usage goes to standard output, and the request is met.
         run = subprocess.run([WEB, '--help'], capture_output=True, timeout=30)
-        check(run.returncode == 2, '--help: exit %d' % run.returncode)
+        check(run.returncode == 0, '--help: exit %d' % run.returncode)
         check(run.stdout.decode('utf-8').startswith('Aufruf: q7r-web [--port N]'),
               '--help: %r' % run.stdout)
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -410,14 +411,29 @@ TEST(OsFailureTest, StandardInputOrOutputClosed) {
 // strace is missing or may not trace, the test is skipped.
 constexpr const char* kStrace = "/usr/bin/strace";
 
+// strace's words before the program's, which in a cross build start it
+// through the emulator: strace runs on this machine, and the emulator turns
+// the program's calls into this machine's, which strace sees.
+// LeakSanitizer cannot work under ptrace and ends the run with its own
+// error, so in the sanitizer build the traced run does without it; every
+// other run of the tests looks for leaks.
+std::vector<std::string> StraceOf(std::vector<std::string> options,
+                                  const std::vector<std::string>& arguments) {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string asan = given != nullptr && *given != '\0' ? std::string(given) + ":" : "";
+  options.insert(options.begin(), {"-E", "ASAN_OPTIONS=" + asan + "detect_leaks=0"});
+  for (const std::string& word : q7r::testing::ProgramWords(Q7R_BINARY)) options.push_back(word);
+  options.insert(options.end(), arguments.begin(), arguments.end());
+  return options;
+}
+
 // Whether strace can start the program here and trace it: the usage text
-// gives exit status 2. A cross build's program does not run without its
-// emulator.
+// gives exit status 2.
 bool StraceWorks() {
   if (access(kStrace, X_OK) != 0) return false;
   ScratchFolder folder;
   const ProcessResult probe =
-      q7r::testing::RunProgramFile(kStrace, folder.path(), {"-o", "/dev/null", Q7R_BINARY});
+      q7r::testing::RunTool(kStrace, folder.path(), StraceOf({"-o", "/dev/null"}, {}));
   return probe.exitStatus == 2;
 }
 
@@ -425,11 +441,11 @@ bool StraceWorks() {
 // fail with the error; strace's own lines are left out of the errors.
 RunOutcome RunInjected(const ScratchFolder& folder, const std::string& file,
                        const std::string& syscall, const std::string& error) {
-  RunOutcome run{
-      q7r::testing::RunProgramFile(kStrace, folder.path(),
-                                   {"-f", "-o", "/dev/null", "-P", file, "-e",
-                                    "inject=" + syscall + ":error=" + error, Q7R_BINARY, "g", "3"}),
-      {}};
+  RunOutcome run{q7r::testing::RunTool(kStrace, folder.path(),
+                                       StraceOf({"-f", "-o", "/dev/null", "-P", file, "-e",
+                                                 "inject=" + syscall + ":error=" + error},
+                                                {"g", "3"})),
+                 {}};
   std::string errors;
   std::size_t start = 0;
   while (start < run.result.errors.size()) {

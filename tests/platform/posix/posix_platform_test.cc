@@ -216,12 +216,14 @@ TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
   const bool root = geteuid() == 0;
   if (root && access(kSetpriv, X_OK) != 0) GTEST_SKIP() << "root lists every folder";
   const std::string id = std::to_string(kNobody);
-  const std::vector<std::string> asNobody = {"--reuid=" + id, "--regid=" + id, "--clear-groups",
-                                             Q7R_BINARY};
+  // setpriv runs on this machine; a cross build's program after it starts
+  // through the emulator.
+  std::vector<std::string> asNobody = {"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+  for (const std::string& word : q7r::testing::ProgramWords(Q7R_BINARY)) asNobody.push_back(word);
   ScratchFolder folder;
   // The user nobody must be able to start the program at all (the usage
   // text: exit status 2).
-  if (root && q7r::testing::RunProgramFile(kSetpriv, folder.path(), asNobody).exitStatus != 2) {
+  if (root && q7r::testing::RunTool(kSetpriv, folder.path(), asNobody).exitStatus != 2) {
     GTEST_SKIP() << "the user nobody cannot start the program here";
   }
   folder.Write("koeff.dat", kCoefficients);
@@ -238,7 +240,7 @@ TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
   ASSERT_EQ(chmod(folder.path().c_str(), 0311), 0);
   std::vector<std::string> run = asNobody;
   run.insert(run.end(), {"g", "1"});
-  const ProcessResult outcome = root ? q7r::testing::RunProgramFile(kSetpriv, folder.path(), run)
+  const ProcessResult outcome = root ? q7r::testing::RunTool(kSetpriv, folder.path(), run)
                                      : RunProgram(folder.path(), {"g", "1"});
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   EXPECT_EQ(outcome.exitStatus, 1) << outcome.errors;

@@ -33,11 +33,18 @@ void ExecProgram(const std::vector<std::string>& arguments) {
   ExecProgramFile(Q7R_BINARY, arguments);
 }
 
-void ExecProgramFile(const std::string& binary, const std::vector<std::string>& arguments) {
+std::vector<std::string> ProgramWords(const std::string& binary) {
   // The emulator's words, each a string literal followed by a comma; none
   // in a native build.
-  std::vector<std::string> command = {Q7R_EMULATOR};
-  command.push_back(binary);
+  std::vector<std::string> words = {Q7R_EMULATOR};
+  words.push_back(binary);
+  return words;
+}
+
+namespace {
+
+[[noreturn]] void Exec(std::vector<std::string> command,
+                       const std::vector<std::string>& arguments) {
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   argv.reserve(command.size() + 1);
@@ -45,6 +52,12 @@ void ExecProgramFile(const std::string& binary, const std::vector<std::string>& 
   argv.push_back(nullptr);
   execv(argv[0], argv.data());
   _exit(127);
+}
+
+}  // namespace
+
+void ExecProgramFile(const std::string& binary, const std::vector<std::string>& arguments) {
+  Exec(ProgramWords(binary), arguments);
 }
 
 namespace {
@@ -59,7 +72,7 @@ bool ReadsOutput(StandardOutput output) {
 
 // In the child: the standard streams as asked, SIGPIPE as a shell leaves
 // it, then the program in the folder.
-[[noreturn]] void StartProgram(const std::string& binary, const std::string& folder,
+[[noreturn]] void StartProgram(const std::string& binary, bool tool, const std::string& folder,
                                const std::vector<std::string>& arguments, Streams streams,
                                const int (&outputFds)[2], const int (&errorFds)[2]) {
   signal(SIGPIPE, SIG_DFL);
@@ -88,13 +101,13 @@ bool ReadsOutput(StandardOutput output) {
     if (devNull != STDIN_FILENO) close(devNull);
   }
   if (chdir(folder.c_str()) != 0) _exit(127);
+  if (tool) Exec({binary}, arguments);
   ExecProgramFile(binary, arguments);
 }
 
-}  // namespace
-
-ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
-                             const std::vector<std::string>& arguments, Streams streams) {
+// A run of the program, or of a tool of this machine, to its end.
+ProcessResult Run(const std::string& binary, bool tool, const std::string& folder,
+                  const std::vector<std::string>& arguments, Streams streams) {
   int outputFds[2] = {-1, -1};
   int errorFds[2] = {-1, -1};
   const bool piped =
@@ -113,7 +126,7 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
   }
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) StartProgram(binary, folder, arguments, streams, outputFds, errorFds);
+  if (child == 0) StartProgram(binary, tool, folder, arguments, streams, outputFds, errorFds);
   if (outputFds[1] >= 0) close(outputFds[1]);
   close(errorFds[1]);
   if (streams.output == StandardOutput::kSlowPipe) usleep(200000);  // the pipe fills meanwhile
@@ -158,6 +171,18 @@ ProcessResult RunProgramFile(const std::string& binary, const std::string& folde
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+ProcessResult RunProgramFile(const std::string& binary, const std::string& folder,
+                             const std::vector<std::string>& arguments, Streams streams) {
+  return Run(binary, false, folder, arguments, streams);
+}
+
+ProcessResult RunTool(const std::string& tool, const std::string& folder,
+                      const std::vector<std::string>& arguments, Streams streams) {
+  return Run(tool, true, folder, arguments, streams);
 }
 
 std::string RedirectedConsole(const std::string& text) { return text; }
