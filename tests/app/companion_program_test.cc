@@ -37,7 +37,7 @@ std::vector<Program> Companions() {
 #ifdef Q7R_WEB_BINARY
   programs.push_back(Program{Q7R_WEB_BINARY,
                              "q7r-web",
-                             "Aufruf: q7r-web [--port N] [--no-browser] [ORDNER]\n",
+                             "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]\n",
                              {"--port", "0"}});
 #endif
   return programs;
