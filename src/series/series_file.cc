@@ -84,8 +84,8 @@ class Reader {
 
  private:
   void Add(const Line& line, std::size_t offset, Severity severity, std::string text) {
-    reading_.findings.push_back({std::string(kSeriesFileName), line.number(),
-                                 line.ColumnAt(offset), severity, std::move(text)});
+    reading_.findings.push_back({std::string(kSeriesFileName), line.number(), line.ColumnAt(offset),
+                                 severity, std::move(text)});
   }
   void AddForFile(std::string text) {
     reading_.findings.push_back(
@@ -268,8 +268,8 @@ class Reader {
     const std::string_view word = value.text.substr(at, length);
     int number = -1;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
-    if (error != std::errc() || end != word.data() + word.size() || number < 0 ||
-        number > 9999 || word.size() > 4) {
+    if (error != std::errc() || end != word.data() + word.size() || number < 0 || number > 9999 ||
+        word.size() > 4) {
       Add(value.line, value.offset + at, Severity::kError,
           std::string(keyword) + ": \"" + std::string(word) +
               "\" ist keine ganze Zahl von 0 bis 9999");
@@ -303,8 +303,7 @@ class Reader {
       const std::size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
       const std::optional<int> points = NumberAt(value, at, end - at, "Punkte");
       if (!points) return;
-      if (!definition.placePoints.empty() && *points > definition.placePoints.back() &&
-          !rising) {
+      if (!definition.placePoints.empty() && *points > definition.placePoints.back() && !rising) {
         rising = true;
         Add(value.line, value.offset + at, Severity::kWarning,
             "Punkte: Platz " + std::to_string(definition.placePoints.size() + 1) +
@@ -378,11 +377,10 @@ class Reader {
     }
     const auto count = static_cast<int>(definition.competitions.size());
     if (countedLine_ != 0 && definition.counted > count && count > 0) {
-      reading_.findings.push_back({std::string(kSeriesFileName), countedLine_, countedColumn_,
-                                   Severity::kError,
-                                   "Es zählen: " + std::to_string(definition.counted) +
-                                       " Ergebnisse, aber die Serie hat nur " +
-                                       std::to_string(count) + " Wettbewerbe"});
+      reading_.findings.push_back(
+          {std::string(kSeriesFileName), countedLine_, countedColumn_, Severity::kError,
+           "Es zählen: " + std::to_string(definition.counted) +
+               " Ergebnisse, aber die Serie hat nur " + std::to_string(count) + " Wettbewerbe"});
     }
   }
 

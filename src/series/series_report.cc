@@ -78,8 +78,8 @@ std::string CountedText(const SeriesDefinition& definition) {
   if (counted >= all) {
     text += "Es zählen alle Ergebnisse.";
   } else {
-    text += "Es zählen die besten " + std::to_string(counted) + " von " +
-            std::to_string(all) + " Ergebnissen.";
+    text += "Es zählen die besten " + std::to_string(counted) + " von " + std::to_string(all) +
+            " Ergebnissen.";
   }
   return text;
 }
@@ -97,12 +97,11 @@ std::string TieText(const SeriesTable& table, const TieNote& tie) {
   const std::string names = ExportText(first.name) + " und " + ExportText(second.name);
   switch (tie.step) {
     case TieStep::kDroppedResult:
-      return "Platz " + std::to_string(first.place) + " vor Platz " +
-             std::to_string(second.place) + " (" + names +
-             "): gleiche Summe, das bessere Streichergebnis";
+      return "Platz " + std::to_string(first.place) + " vor Platz " + std::to_string(second.place) +
+             " (" + names + "): gleiche Summe, das bessere Streichergebnis";
     case TieStep::kBestResult:
-      return "Platz " + std::to_string(first.place) + " vor Platz " +
-             std::to_string(second.place) + " (" + names +
+      return "Platz " + std::to_string(first.place) + " vor Platz " + std::to_string(second.place) +
+             " (" + names +
              "): gleiche Summe und gleiche Streichergebnisse, das bessere Einzelergebnis";
     case TieStep::kShared:
       break;
@@ -135,8 +134,8 @@ std::string CellText(const SeriesCell& cell, PointsRule rule) {
 
 std::string DateText(const RunClock& clock) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u", clock.day, clock.month,
-                clock.year, clock.hour, clock.minute);
+  std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u", clock.day, clock.month, clock.year,
+                clock.hour, clock.minute);
   return text;
 }
 
@@ -182,8 +181,8 @@ caption { text-align: left; font-weight: bold; padding: 0.4em 0; }
 
 std::string PointsText(std::int64_t tenths, PointsRule rule) {
   const bool negative = tenths < 0;
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenths)
-                                           : static_cast<std::uint64_t>(tenths);
+  const std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
   std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10);
   if (rule == PointsRule::kPerMille) text += "." + std::to_string(magnitude % 10);
   return text;
@@ -291,11 +290,12 @@ std::string SeriesHtml(const Series& series) {
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n";
   out += "<title>" + title + " – Serienwertung</title>\n<style>" + std::string(kStyle) +
          "</style>\n</head>\n<body>\n";
-  out += "<header>\n<h1>" + title + "</h1>\n<p>Serienwertung, Stand " +
-         DateText(series.clock) + "</p>\n<p>" + Escaped(RuleText(definition)) +
-         "<br />" + Escaped(CountedText(definition)) + "</p>\n</header>\n<main>\n<div class=\"table\">\n<table>\n";
-  out += "<caption>Serienwertung</caption>\n<thead>\n<tr><th scope=\"col\">Platz</th>"
-         "<th scope=\"col\">Name</th><th scope=\"col\">Verein</th>";
+  out += "<header>\n<h1>" + title + "</h1>\n<p>Serienwertung, Stand " + DateText(series.clock) +
+         "</p>\n<p>" + Escaped(RuleText(definition)) + "<br />" + Escaped(CountedText(definition)) +
+         "</p>\n</header>\n<main>\n<div class=\"table\">\n<table>\n";
+  out +=
+      "<caption>Serienwertung</caption>\n<thead>\n<tr><th scope=\"col\">Platz</th>"
+      "<th scope=\"col\">Name</th><th scope=\"col\">Verein</th>";
   for (std::size_t c = 0; c < definition.competitions.size(); ++c) {
     out += "<th scope=\"col\" class=\"p\" title=\"" + Escaped(series.competitions[c].folder) +
            "\">" + ColumnName(c) + "</th>";
@@ -315,8 +315,7 @@ std::string SeriesHtml(const Series& series) {
          (table.pilots.empty() ? "" : "; Platz mit \"=\": geteilter Platz") + "</p>\n";
   out += "<h2>Wettbewerbe</h2>\n<ul>\n";
   for (std::size_t c = 0; c < series.competitions.size(); ++c) {
-    out += "<li>" + Escaped(CompetitionText(series.competitions[c], c)) +
-           "</li>\n";
+    out += "<li>" + Escaped(CompetitionText(series.competitions[c], c)) + "</li>\n";
   }
   out += "</ul>\n<h2>Gleichstand</h2>\n<p>" + Escaped(kTieRule) + "</p>\n";
   if (!table.ties.empty()) {

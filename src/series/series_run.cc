@@ -50,7 +50,8 @@ class SeriesEvaluation {
       return;
     }
     SeriesFileReading reading = ReadSeriesFile(bytes);
-    for (const Finding& finding : reading.findings) outcome_.lines.push_back(FormatFinding(finding));
+    for (const Finding& finding : reading.findings)
+      outcome_.lines.push_back(FormatFinding(finding));
     if (reading.HasError()) return;
     outcome_.series.definition = std::move(reading.definition);
 
@@ -125,8 +126,8 @@ class SeriesEvaluation {
             " sind keine Zahl, die die Serie werten kann");
         return false;
       }
-      standing.push_back({std::string(entry.name.view()), std::string(entry.club.view()),
-                          entry.place, *tenths});
+      standing.push_back(
+          {std::string(entry.name.view()), std::string(entry.club.view()), entry.place, *tenths});
     }
     return true;
   }

@@ -17,9 +17,9 @@ namespace q7r {
 
 // What a report shows of a competition beside its points.
 struct SeriesCompetitionInfo {
-  std::string folder;     // UTF-8, as in the series file
-  std::string modeText;   // "g 3"
-  std::string title;      // the first title line of its q7r_info.txt, code page 437
+  std::string folder;    // UTF-8, as in the series file
+  std::string modeText;  // "g 3"
+  std::string title;     // the first title line of its q7r_info.txt, code page 437
   int pilots = 0;
 };
 

@@ -81,8 +81,7 @@ void DropAndTotal(SeriesPilot& pilot, std::size_t counted) {
   }
 }
 
-std::string MappedName(const SeriesDefinition& definition, const std::string& name,
-                       bool& mapped) {
+std::string MappedName(const SeriesDefinition& definition, const std::string& name, bool& mapped) {
   const std::string folded = FoldedName(name);
   for (const Spelling& spelling : definition.spellings) {
     if (FoldedName(spelling.from) == folded) {
@@ -186,7 +185,8 @@ SeriesTable BuildSeriesTable(const SeriesDefinition& definition,
     return table;
   }
 
-  const auto counted = static_cast<std::size_t>(definition.CountedResults());
+  const std::size_t counted =
+      definition.counted > 0 ? static_cast<std::size_t>(definition.counted) : competitions;
   for (SeriesPilot& pilot : table.pilots) DropAndTotal(pilot, counted);
   std::ranges::stable_sort(table.pilots, [](const SeriesPilot& a, const SeriesPilot& b) {
     const int sign = Compare(a, b).sign;

@@ -41,9 +41,9 @@ std::int64_t PointsFor(const SeriesDefinition& definition, int place, std::int64
                        std::int64_t winnerTenths);
 
 struct SeriesCell {
-  bool present = false;   // the pilot flew in this competition
+  bool present = false;     // the pilot flew in this competition
   std::int64_t points = 0;  // tenths
-  bool dropped = false;   // present, but not among the results that count
+  bool dropped = false;     // present, but not among the results that count
 };
 
 struct SeriesPilot {
@@ -58,7 +58,7 @@ struct SeriesPilot {
 // A name written otherwise than the name the table shows.
 struct NameMatch {
   std::size_t competition = 0;  // index in the definition
-  std::string written;  // as in the participant file, code page 437
+  std::string written;          // as in the participant file, code page 437
   std::string shownAs;
   bool throughSpelling = false;  // by a "Schreibweise:" line, not by letter case or blanks
 };

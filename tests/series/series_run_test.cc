@@ -132,9 +132,8 @@ TEST_F(SeriesRunTest, RefusesAFolderThatIsNotThere) {
   const SeriesOutcome outcome = EvaluateSeries(platform, "/serie");
   EXPECT_TRUE(outcome.refused);
   ASSERT_EQ(outcome.lines.size(), 1U);
-  EXPECT_EQ(outcome.lines[0],
-            "serienwertung.txt:4: Fehler: Ordner lauf9 nicht lesbar: Fehler " +
-                std::to_string(ENOENT));
+  EXPECT_EQ(outcome.lines[0], "serienwertung.txt:4: Fehler: Ordner lauf9 nicht lesbar: Fehler " +
+                                  std::to_string(ENOENT));
 }
 
 TEST_F(SeriesRunTest, RefusesAFaultySeriesFileBeforeAnyCompetitionIsRead) {
