@@ -55,12 +55,31 @@ std::string Legacy(std::string_view utf8) {
   return out;
 }
 
+// A text after one blank, broken at blanks into lines of at most 78
+// characters; the lines after the first begin with the indent.
+void WriteWrapped(ReportLine& line, std::string_view text, std::string_view indent) {
+  constexpr std::size_t kWidth = 78;
+  std::string_view lead = " ";
+  while (!text.empty()) {
+    const std::size_t room = kWidth - lead.size();
+    std::size_t cut = text.size();
+    if (cut > room) {
+      cut = text.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = room;
+    }
+    line.Text(lead).Text(text.substr(0, cut)).End();
+    text.remove_prefix(cut);
+    if (text.starts_with(' ')) text.remove_prefix(1);
+    lead = indent;
+  }
+}
+
 std::string ColumnName(std::size_t competition) { return "W" + std::to_string(competition + 1); }
 
 std::string RuleText(const SeriesDefinition& definition) {
   std::string text;
   if (definition.rule == PointsRule::kPerMille) {
-    text = "Punkte: Promille der Gesamtpunkte des Siegers (Sieger 1000, auf eine Stelle gerundet)";
+    text = "Punkte: Promille der Gesamtpunkte des Siegers, Sieger 1000.0";
   } else {
     text = "Punkte nach Platz:";
     for (std::size_t i = 0; i < definition.placePoints.size(); ++i) {
@@ -199,7 +218,7 @@ std::string SeriesText(const Series& series) {
   info.dateLabel.Assign("Ausgewertet am");
   ReportHeader(file, info, series.clock, true);
   ReportLine line(file);
-  line.Text(" ").Text(Legacy(RuleText(definition))).End();
+  WriteWrapped(line, Legacy(RuleText(definition)), "   ");
   line.Text(" ").Text(Legacy(CountedText(definition))).End();
   file.WriteLineEnd();
 
@@ -226,24 +245,17 @@ std::string SeriesText(const Series& series) {
   }
   file.WriteLineEnd();
   for (std::size_t c = 0; c < competitions; ++c) {
-    line.Text(" ").Text(Legacy(CompetitionText(series.competitions[c], c))).End();
+    WriteWrapped(line, Legacy(CompetitionText(series.competitions[c], c)), "   ");
   }
   line.Text(" ").Text(Legacy(kDroppedLegend)).End();
   file.WriteLineEnd();
-  // The tie rule, broken into lines of the report's width.
-  std::string rule = Legacy(kTieRule);
-  while (!rule.empty()) {
-    std::size_t cut = rule.size();
-    if (cut > 76) cut = rule.rfind(' ', 76);
-    line.Text(" ").Text(rule.substr(0, cut)).End();
-    rule.erase(0, cut == rule.size() ? cut : cut + 1);
-  }
-  for (const TieNote& tie : table.ties) line.Text(" ").Text(Legacy(TieText(table, tie))).End();
+  WriteWrapped(line, Legacy(kTieRule), " ");
+  for (const TieNote& tie : table.ties) WriteWrapped(line, Legacy(TieText(table, tie)), "   ");
   if (!table.matches.empty()) {
     file.WriteLineEnd();
     line.Text(" Zugeordnete Namen:").End();
     for (const NameMatch& match : table.matches) {
-      line.Text(" ").Text(Legacy(MatchText(match))).End();
+      WriteWrapped(line, Legacy(MatchText(match)), "   ");
     }
   }
   file.WriteLineEnd();

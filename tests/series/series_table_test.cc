@@ -16,14 +16,13 @@ TEST(SeriesPointsTest, PerMilleOfTheWinnersPrintedTotalRoundedOnce) {
     std::int64_t total, winner, points;
   };
   const Case cases[] = {
-      {24283, 24283, 10000},  // the winner: 1000.0
-      {22570, 24283, 9295},   // 929.457... -> 929.5
-      {11468, 11600, 9886},   // 988.620... -> 988.6
-      {1, 32, 313},           // 31.25 exactly: a half goes up
-      {1, 48, 208},           // 20.833...
-      {0, 24283, 0},
-      {-33, 24283, 0},  // a negative total earns nothing
-      {500, 0, 0},      // nor anything when the winner has no points
+      {24283, 24283, 10000},                   // the winner: 1000.0
+      {22570, 24283, 9295},                    // 929.457... -> 929.5
+      {11468, 11600, 9886},                    // 988.620... -> 988.6
+      {1, 32, 313},                            // 31.25 exactly: a half goes up
+      {1, 48, 208},                            // 20.833...
+      {0, 24283, 0},         {-33, 24283, 0},  // a negative total earns nothing
+      {500, 0, 0},                             // nor anything when the winner has no points
       {500, -10, 0},
   };
   for (const Case& c : cases) {
@@ -44,10 +43,10 @@ TEST(SeriesPointsTest, PlaceTablePointsAndZeroBeyondIt) {
 
 TEST(SeriesPointsTest, PrintedScoresInTenths) {
   const std::map<std::string, std::optional<std::int64_t>> cases = {
-      {"1184.3", 11843},      {"-0.5", -5},         {"-0.0", 0},
-      {"12", 120},            {"2428.3", 24283},    {"1.50000000000000000E+0036", std::nullopt},
-      {"", std::nullopt},     {"1.", std::nullopt}, {"1.25", std::nullopt},
-      {"-", std::nullopt},    {"1 2", std::nullopt}, {"1234567890123.4", std::nullopt},
+      {"1184.3", 11843},   {"-0.5", -5},          {"-0.0", 0},
+      {"12", 120},         {"2428.3", 24283},     {"1.50000000000000000E+0036", std::nullopt},
+      {"", std::nullopt},  {"1.", std::nullopt},  {"1.25", std::nullopt},
+      {"-", std::nullopt}, {"1 2", std::nullopt}, {"1234567890123.4", std::nullopt},
   };
   for (const auto& [text, tenths] : cases) EXPECT_EQ(TenthsOfPrintedScore(text), tenths) << text;
 }
@@ -84,8 +83,8 @@ struct TieCase {
   const char* what;
   std::vector<int> a;
   std::vector<int> b;
-  std::string first;                // who is above
-  std::optional<TieStep> step;      // how their tie was settled, none when totals differ
+  std::string first;            // who is above
+  std::optional<TieStep> step;  // how their tie was settled, none when totals differ
 };
 
 class SeriesTieTest : public ::testing::TestWithParam<TieCase> {};
@@ -115,12 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SeriesTieTest,
     ::testing::Values(
         TieCase{"the higher total", {20, 15, 12}, {20, 17, 5}, "B", std::nullopt},
-        TieCase{"a better dropped result", {18, 17, 10}, {20, 15, 12}, "B",
+        TieCase{
+            "a better dropped result", {18, 17, 10}, {20, 15, 12}, "B", TieStep::kDroppedResult},
+        TieCase{"a dropped result against none",
+                {20, 15, 0},
+                {20, 15, 5},
+                "B",
                 TieStep::kDroppedResult},
-        TieCase{"a dropped result against none", {20, 15, 0}, {20, 15, 5}, "B",
-                TieStep::kDroppedResult},
-        TieCase{"the same dropped result, a better best result", {18, 17, 10}, {20, 15, 10},
-                "B", TieStep::kBestResult},
+        TieCase{"the same dropped result, a better best result",
+                {18, 17, 10},
+                {20, 15, 10},
+                "B",
+                TieStep::kBestResult},
         TieCase{"equal after every rule", {20, 15, 10}, {15, 10, 20}, "A", TieStep::kShared}),
     [](const auto& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
@@ -136,8 +141,7 @@ TEST(SeriesTableTest, DropsAllButTheBestResultsTheLaterOfEqualOnesFirst) {
 }
 
 TEST(SeriesTableTest, SharedPlacesSkipTheNextPlace) {
-  const SeriesTable table =
-      Table({{"C", {20, 15, 10}}, {"D", {15, 10, 20}}, {"E", {12, 0, 0}}}, 3);
+  const SeriesTable table = Table({{"C", {20, 15, 10}}, {"D", {15, 10, 20}}, {"E", {12, 0, 0}}}, 3);
   ASSERT_EQ(table.pilots.size(), 3U);
   EXPECT_EQ(table.pilots[0].place, 1);
   EXPECT_EQ(table.pilots[1].place, 1);
