@@ -110,23 +110,42 @@ constexpr std::string_view kTieRule =
 constexpr std::string_view kDroppedLegend =
     "(Punkte) Streichergebnis, zählt nicht zur Summe; - nicht teilgenommen";
 
-std::string TieText(const SeriesTable& table, const TieNote& tie) {
-  const SeriesPilot& first = table.pilots[tie.first];
-  const SeriesPilot& second = table.pilots[tie.second];
-  const std::string names = ExportText(first.name) + " und " + ExportText(second.name);
-  switch (tie.step) {
-    case TieStep::kDroppedResult:
-      return "Platz " + std::to_string(first.place) + " vor Platz " + std::to_string(second.place) +
-             " (" + names + "): gleiche Summe, das bessere Streichergebnis";
-    case TieStep::kBestResult:
-      return "Platz " + std::to_string(first.place) + " vor Platz " + std::to_string(second.place) +
-             " (" + names +
-             "): gleiche Summe und gleiche Streichergebnisse, das bessere Einzelergebnis";
-    case TieStep::kShared:
-      break;
+std::string PlaceOrder(const SeriesPilot& first, const SeriesPilot& second) {
+  return "Platz " + std::to_string(first.place) + " vor Platz " + std::to_string(second.place) +
+         " (" + ExportText(first.name) + " und " + ExportText(second.name) + "): ";
+}
+
+// How each tie of the table was settled; the pilots who share a place in
+// one line.
+std::vector<std::string> TieTexts(const SeriesTable& table) {
+  std::vector<std::string> texts;
+  const std::vector<TieNote>& ties = table.ties;
+  for (std::size_t i = 0; i < ties.size(); ++i) {
+    const SeriesPilot& first = table.pilots[ties[i].first];
+    const SeriesPilot& second = table.pilots[ties[i].second];
+    if (ties[i].step == TieStep::kDroppedResult) {
+      texts.push_back(PlaceOrder(first, second) + "gleiche Summe, das bessere Streichergebnis");
+      continue;
+    }
+    if (ties[i].step == TieStep::kBestResult) {
+      texts.push_back(PlaceOrder(first, second) +
+                      "gleiche Summe und gleiche Streichergebnisse, das bessere Einzelergebnis");
+      continue;
+    }
+    std::vector<std::string> names{ExportText(first.name), ExportText(second.name)};
+    while (i + 1 < ties.size() && ties[i + 1].step == TieStep::kShared &&
+           ties[i + 1].first == ties[i].second) {
+      ++i;
+      names.push_back(ExportText(table.pilots[ties[i].second].name));
+    }
+    std::string text = "Platz " + std::to_string(first.place) + " geteilt: ";
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      if (n > 0) text += n + 1 == names.size() ? " und " : ", ";
+      text += names[n];
+    }
+    texts.push_back(text + " sind nach allen Regeln gleichauf");
   }
-  return "Platz " + std::to_string(first.place) + " geteilt: " + names +
-         " sind nach allen Regeln gleichauf";
+  return texts;
 }
 
 std::string MatchText(const NameMatch& match) {
@@ -250,7 +269,7 @@ std::string SeriesText(const Series& series) {
   line.Text(" ").Text(Legacy(kDroppedLegend)).End();
   file.WriteLineEnd();
   WriteWrapped(line, Legacy(kTieRule), " ");
-  for (const TieNote& tie : table.ties) WriteWrapped(line, Legacy(TieText(table, tie)), "   ");
+  for (const std::string& tie : TieTexts(table)) WriteWrapped(line, Legacy(tie), "   ");
   if (!table.matches.empty()) {
     file.WriteLineEnd();
     line.Text(" Zugeordnete Namen:").End();
@@ -332,7 +351,7 @@ std::string SeriesHtml(const Series& series) {
   out += "</ul>\n<h2>Gleichstand</h2>\n<p>" + Escaped(kTieRule) + "</p>\n";
   if (!table.ties.empty()) {
     out += "<ul>\n";
-    for (const TieNote& tie : table.ties) out += "<li>" + Escaped(TieText(table, tie)) + "</li>\n";
+    for (const std::string& tie : TieTexts(table)) out += "<li>" + Escaped(tie) + "</li>\n";
     out += "</ul>\n";
   }
   if (!table.matches.empty()) {

@@ -25,9 +25,17 @@ Series SmallSeries() {
   series.clock = {2026, 9, 20, 18, 4, 7};
   SeriesTable& t = series.table;
   t.pilots = {
-      {"Klaus \x9a\x62\x65lh\x94r", "FSC F\x81rn", {{true, 10000, false}, {true, 9295, true}},
-       10000, 1, false},
-      {"Bernhard von Lindenau-Wiese", "=MFC", {{true, 9000, false}, {false, 0, false}}, 9000, 2,
+      {"Klaus \x9a\x62\x65lh\x94r",
+       "FSC F\x81rn",
+       {{true, 10000, false}, {true, 9295, true}},
+       10000,
+       1,
+       false},
+      {"Bernhard von Lindenau-Wiese",
+       "=MFC",
+       {{true, 9000, false}, {false, 0, false}},
+       9000,
+       2,
        true},
       {"Eva Roth", "", {{true, 8500, true}, {true, 9000, false}}, 9000, 2, true},
   };
@@ -97,9 +105,10 @@ TEST(SeriesTextTest, ColumnsOfEveryRowLineUpWithTheHead) {
 
 TEST(SeriesTextTest, ListsEveryMatchedName) {
   const std::string text = SeriesText(SmallSeries());
-  EXPECT_NE(text.find("\r\n Zugeordnete Namen:\r\n W2: \"KLAUS  \x9a\x42\x45LH\x99R\" als \"Klaus "
-                      "\x9a\x62\x65lh\x94r\" (Gro\xE1-/Kleinschreibung oder\r\n   Leerzeichen)\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("\r\n Zugeordnete Namen:\r\n W2: \"KLAUS  \x9a\x42\x45LH\x99R\" als \"Klaus "
+                "\x9a\x62\x65lh\x94r\" (Gro\xE1-/Kleinschreibung oder\r\n   Leerzeichen)\r\n"),
+      std::string::npos);
 }
 
 TEST(SeriesTextTest, PlaceTablePointsAreWholePoints) {
@@ -119,7 +128,8 @@ TEST(SeriesCsvTest, RowsAsTheResultsCsvWithTheFormulaGuard) {
   EXPECT_EQ(lines[0],
             "Platz;geteilt;Name;Verein;W1 fr\xC3\xBChjahr;W1 fr\xC3\xBChjahr gestrichen;W2 "
             "herbst;W2 herbst gestrichen;Summe");
-  EXPECT_EQ(lines[1], "1;;Klaus \xC3\x9c\x62\x65lh\xC3\xB6r;FSC F\xC3\xBCrn;1000,0;;929,5;ja;1000,0");
+  EXPECT_EQ(lines[1],
+            "1;;Klaus \xC3\x9c\x62\x65lh\xC3\xB6r;FSC F\xC3\xBCrn;1000,0;;929,5;ja;1000,0");
   EXPECT_EQ(lines[2], "2;ja;Bernhard von Lindenau-Wiese;'=MFC;900,0;;;;900,0");
   EXPECT_EQ(SeriesCsv(SmallSeries(), CsvStyle::kRfc4180).find("929.5,ja"), csv.find("929,5;ja"));
 }
