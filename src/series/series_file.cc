@@ -405,16 +405,16 @@ SeriesFileReading ReadSeriesFile(std::string_view bytes) {
   return reading;
 }
 
-std::optional<std::string> Cp437Text(std::string_view text, std::size_t* failedAt) {
+std::optional<std::string> Cp437Text(std::string_view utf8, std::size_t* failedAt) {
   std::string out;
   std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t length = Utf8SequenceLength(text, at);
-    char32_t character = static_cast<unsigned char>(text[at]);
+  while (at < utf8.size()) {
+    const std::size_t length = Utf8SequenceLength(utf8, at);
+    char32_t character = static_cast<unsigned char>(utf8[at]);
     if (length > 1) {
       character &= 0x3FU >> (length - 1);
       for (std::size_t i = 1; i < length; ++i) {
-        character = (character << 6U) | (static_cast<unsigned char>(text[at + i]) & 0x3FU);
+        character = (character << 6U) | (static_cast<unsigned char>(utf8[at + i]) & 0x3FU);
       }
     }
     const std::optional<unsigned char> byte =

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "export/export_text.h"
@@ -21,7 +22,9 @@ constexpr std::size_t kMostDigits = 12;
 struct Identity {
   std::string name;
   std::string club;  // empty unless the name clashes
-  auto operator<=>(const Identity&) const = default;
+  bool operator<(const Identity& other) const {
+    return std::tie(name, club) < std::tie(other.name, other.club);
+  }
 };
 
 // The dropped results from the best down, then the best result of all.

@@ -59,7 +59,7 @@ class SeriesRunTest : public ::testing::Test {
         "Schreibweise: K. \xC3\x9c\x62\x65lh\xC3\xB6r = Klaus \xC3\x9c\x62\x65lh\xC3\xB6r\n";
   }
 
-  const SeriesPilot* Pilot(const SeriesOutcome& outcome, const std::string& name) {
+  static const SeriesPilot* Pilot(const SeriesOutcome& outcome, const std::string& name) {
     for (const SeriesPilot& pilot : outcome.series.table.pilots) {
       if (pilot.name == name) return &pilot;
     }

@@ -17,16 +17,14 @@ TEST(SeriesOutputTest, AReportNameThatLeadsToAnInputIsRefused) {
     const char* report;
     const char* target;
   };
-  for (const Case c : {Case{"Serie.txt", "lauf1/koeff.dat"},
-                       Case{"Serie.csv", "serienwertung.txt"},
+  for (const Case c : {Case{"Serie.txt", "lauf1/koeff.dat"}, Case{"Serie.csv", "serienwertung.txt"},
                        Case{"Serie.html", "lauf1/TEILN_03.dat"}}) {
     SCOPED_TRACE(c.report);
     const testing::ScratchFolder folder;
     const fs::path root(folder.path());
     fs::create_directory(root / "lauf1");
     fs::copy(fs::path(Q7R_SOURCE_DIR) / "examples", root / "lauf1");
-    folder.Write("serienwertung.txt",
-                 "Titel: Pokal\nWettbewerb: lauf1 g 3\nPunkte: Promille\n");
+    folder.Write("serienwertung.txt", "Titel: Pokal\nWettbewerb: lauf1 g 3\nPunkte: Promille\n");
     const std::string before = folder.Read(c.target);
     fs::create_symlink(c.target, root / c.report);
     const testing::ProcessResult result =
