@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace q7r {
@@ -53,6 +54,8 @@ struct FaultCase {
   Severity severity;
   std::string text;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.line; }
 
 class SeriesFileFaultTest : public ::testing::TestWithParam<FaultCase> {};
 

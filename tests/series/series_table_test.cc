@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct TieCase {
   std::string first;            // who is above
   std::optional<TieStep> step;  // how their tie was settled, none when totals differ
 };
+
+void PrintTo(const TieCase& c, std::ostream* out) { *out << c.what; }
 
 class SeriesTieTest : public ::testing::TestWithParam<TieCase> {};
 
