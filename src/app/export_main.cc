@@ -4,6 +4,7 @@
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export punktrichter [--rfc4180] MODE ROUNDS [FOLDER]
+//   q7r-export serie [--rfc4180] [SERIES_FOLDER]
 // Exit status: 2 for a wrong call, 1 when the coefficient file could not be
 // read, the walk ended at a faulty participant file, the output could not be
 // written or the run was broken off (memory ran out), 0 otherwise (also
@@ -14,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/companion.h"
@@ -26,6 +28,8 @@
 #include "judges/judges_html.h"
 #include "platform/failure_reasons.h"
 #include "platform/system_platform.h"
+#include "series/series_report.h"
+#include "series/series_run.h"
 
 namespace {
 
@@ -40,12 +44,15 @@ constexpr std::string_view kUsage[] = {
     "Aufruf: q7r-export csv [--rfc4180] [-o DATEI] <b|f|g> <n> [ORDNER]",
     "        q7r-export html [-o DATEI] <b|f|g> <n> [ORDNER]",
     "        q7r-export punktrichter [--rfc4180] <b|f|g> <n> [ORDNER]",
+    "        q7r-export serie [--rfc4180] [ORDNER]",
     " csv:  schreibt Ergebnis.csv (UTF-8, \";\" zwischen den Feldern, Dezimalkomma);",
     "       mit --rfc4180 \",\" zwischen den Feldern und Dezimalpunkt",
     " html: schreibt Ergebnis.html, eine Seite mit der Ergebnisliste und allen",
     "       Bewertungsbögen",
     " punktrichter: schreibt Punktrichter.html und Punktrichter.csv, jede Note",
     "       neben dem Median der drei Punktrichter (ändert keine Wertung)",
+    " serie: Serienwertung nach serienwertung.txt im ORDNER (sonst im aktuellen);",
+    "       schreibt dort Serie.txt, Serie.csv und Serie.html",
     " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r",
     " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)",
     " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe",
@@ -123,8 +130,9 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
 // writes into one of the competition's input files, whatever name or link
 // leads there; the reason when it fails.
 std::optional<std::string> WriteFile(Platform& platform, const std::string& path,
-                                     const std::string& bytes) {
-  platform.SetInputNames(CompetitionInputNames());
+                                     const std::string& bytes,
+                                     std::vector<std::string> inputs = CompetitionInputNames()) {
+  platform.SetInputNames(std::move(inputs));
   FileHandle handle = kNoFile;
   if (const int code = platform.CreateForWriting(path, &handle); code != 0) {
     return platform.DescribeFailure(code);
@@ -240,12 +248,67 @@ int Export(Platform& system, const Request& request) {
   return WalkStatus(system, *evaluation);
 }
 
+// q7r-export serie [--rfc4180] [FOLDER]: the series in the folder, its
+// three reports written there. A series file or competition with a Fehler
+// writes nothing.
+int ExportSeries(Platform& system, const std::vector<std::string>& arguments) {
+  CsvStyle style = CsvStyle::kSpreadsheet;
+  std::optional<std::string> folder;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--rfc4180" && style == CsvStyle::kSpreadsheet && !folder) {
+      style = CsvStyle::kRfc4180;
+    } else if (!folder && !arguments[i].empty()) {
+      folder = arguments[i];
+    } else {
+      for (const std::string_view line : kUsage) system.WriteErrorLine(line);
+      return kExitUsage;
+    }
+  }
+  std::error_code error;
+  const fs::path absolute = fs::absolute(PathOf(folder.value_or(".")), error);
+  if (error) {
+    Complain(system, "Ordner " + folder.value_or(".") + " nicht lesbar: " + error.message());
+    return kExitFailed;
+  }
+  const SeriesOutcome outcome = EvaluateSeries(system, Utf8Of(absolute.lexically_normal()));
+  for (const std::string& line : outcome.lines) system.WriteErrorLine(line);
+  if (outcome.refused) {
+    Complain(system, "Serienwertung nicht geschrieben, es gibt Fehler (siehe oben)");
+    return kExitFailed;
+  }
+  // The reports stand beside the series file; none may be written into an
+  // input of the series or of one of its competitions.
+  std::vector<std::string> inputs{std::string(kSeriesFileName)};
+  for (const SeriesCompetition& competition : outcome.series.definition.competitions) {
+    for (const std::string& name : CompetitionInputNames()) {
+      inputs.push_back(CompetitionPath(competition.folder, name));
+    }
+  }
+  const std::pair<std::string_view, std::string> reports[] = {
+      {kSeriesTextName, SeriesText(outcome.series)},
+      {kSeriesCsvName, SeriesCsv(outcome.series, style)},
+      {kSeriesHtmlName, SeriesHtml(outcome.series)},
+  };
+  for (const auto& [name, bytes] : reports) {
+    const std::string shown =
+        folder ? Utf8Of(PathOf(*folder) / PathOf(std::string(name))) : std::string(name);
+    if (const std::optional<std::string> failure =
+            WriteFile(system, std::string(name), bytes, inputs)) {
+      Complain(system, shown + " nicht geschrieben: " + *failure);
+      return kExitFailed;
+    }
+    system.WriteConsoleText(shown + "\n");
+  }
+  return kExitComplete;
+}
+
 int ExportMain(Platform& platform, const std::vector<std::string>& arguments) {
   // Asked for, the usage goes where the user looks; after a wrong call it
   // goes to standard error, with the status of a wrong call.
   if (const Asked asked = AskedFor(arguments); asked != Asked::kWork) {
     return Answer(platform, kProgram, asked, kUsage);
   }
+  if (!arguments.empty() && arguments[0] == "serie") return ExportSeries(platform, arguments);
   const std::optional<Request> request = TakeArguments(arguments);
   if (!request) {
     for (const std::string_view line : kUsage) platform.WriteErrorLine(line);

@@ -1,6 +1,5 @@
-// One row of a CSV export after the other, in either style, with the guard
-// every text cell of every export goes through: a text a spreadsheet would
-// take for a formula is kept a text.
+// One row of a CSV export at a time, with the guard every export shares: a
+// text that a spreadsheet would take for a formula is kept a text.
 #ifndef Q7R_EXPORT_CSV_ROW_H_
 #define Q7R_EXPORT_CSV_ROW_H_
 
@@ -10,10 +9,6 @@
 #include "export/results_csv.h"
 
 namespace q7r {
-
-// Every CSV export begins with it, so that a spreadsheet program does not
-// take the file for its local code page.
-constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
 
 class CsvRow {
  public:
@@ -26,25 +21,11 @@ class CsvRow {
   // spreadsheet takes as the start of a formula gets a leading apostrophe,
   // so that a name such as "=SUMME(A1)" or "-Team-" stays a text and is
   // never evaluated.
-  void Text(std::string_view field) {
-    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
-    if (!field.empty() && kFormulaStarts.find(field.front()) != std::string_view::npos) {
-      Field("'" + std::string(field));
-    } else {
-      Field(field);
-    }
-  }
+  void Text(std::string_view field);
 
   // A number text with the style's decimal separator; it holds no
   // character that needs quoting.
-  void Number(std::string text) {
-    if (decimalComma_) {
-      for (char& ch : text) {
-        if (ch == '.') ch = ',';
-      }
-    }
-    Field(text);
-  }
+  void Number(std::string text);
 
   void End() {
     out_ += "\r\n";
@@ -54,20 +35,7 @@ class CsvRow {
  private:
   // The field as it stands, quoted where it holds a quote, a line end or
   // the separator.
-  void Field(std::string_view field) {
-    Separate();
-    if (field.find_first_of(std::string_view("\"\r\n", 3)) == std::string_view::npos &&
-        field.find(separator_) == std::string_view::npos) {
-      out_ += field;
-      return;
-    }
-    out_ += '"';
-    for (const char ch : field) {
-      if (ch == '"') out_ += '"';
-      out_ += ch;
-    }
-    out_ += '"';
-  }
+  void Field(std::string_view field);
 
   void Separate() {
     if (!first_) out_ += separator_;
@@ -79,6 +47,10 @@ class CsvRow {
   bool decimalComma_;
   bool first_ = true;
 };
+
+// What every CSV export begins with: a UTF-8 byte order mark, so that a
+// spreadsheet program does not take the file for its local code page.
+constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace q7r
 
