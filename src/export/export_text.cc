@@ -37,4 +37,30 @@ std::string ScoreText(Extended value, int decimals) {
 
 std::string IntegerText(std::int32_t value) { return IntegerField(value, 0); }
 
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    switch (ch) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += ch;
+    }
+  }
+  return out;
+}
+
 }  // namespace q7r

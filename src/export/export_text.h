@@ -30,6 +30,12 @@ inline std::string ScoreText(Score value, int decimals) {
 // An integer as IntegerField writes it, without padding.
 std::string IntegerText(std::int32_t value);
 
+// A text for a web page: the five characters that markup gives a meaning
+// written as references.
+std::string HtmlEscaped(std::string_view text);
+// A text from the competition files, ready for a web page.
+inline std::string HtmlText(const ShortText& text) { return HtmlEscaped(ExportText(text)); }
+
 }  // namespace q7r
 
 #endif  // Q7R_EXPORT_EXPORT_TEXT_H_

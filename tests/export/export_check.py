@@ -124,7 +124,7 @@ def read_csv(data, style):
     body = rows[1:]
     if style == 'spreadsheet':
         for row in body:
-            for i in [6, 7, 8, 9, 10, 11]:
+            for i in [6, 7, 8, 9, 10, 11, 12]:
                 check('.' not in row[i], 'CSV: decimal point in %r' % row)
                 row[i] = row[i].replace(',', '.')
     return body
@@ -143,6 +143,8 @@ class Page(html.parser.HTMLParser):
         self.row = None
         self.paragraph = None
         self.term = None
+        self.note = None
+        self.notes = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -162,6 +164,8 @@ class Page(html.parser.HTMLParser):
             check(tag == 'td' or 'scope' in attrs, 'HTML: a header cell without scope')
         elif tag == 'p' and 'score' in attrs.get('class', ''):
             self.paragraph = ''
+        elif tag == 'p' and attrs.get('id') == 'faktor':
+            self.note = ''
         elif tag in ('dt', 'dd'):
             self.term = (tag, '')
 
@@ -172,6 +176,9 @@ class Page(html.parser.HTMLParser):
         elif tag == 'tr':
             self.tables[-1]['rows'].append(self.row)
             self.row = None
+        elif tag == 'p' and self.note is not None:
+            self.notes.append(self.note)
+            self.note = None
         elif tag == 'p' and self.paragraph is not None:
             self.sections[self.section]['scores'].append(self.paragraph)
             self.paragraph = None
@@ -187,6 +194,8 @@ class Page(html.parser.HTMLParser):
             self.cell += data
         if self.paragraph is not None:
             self.paragraph += data
+        if self.note is not None:
+            self.note += data
         if self.term is not None:
             self.term = (self.term[0], self.term[1] + data)
 
@@ -229,6 +238,14 @@ def check_competition(source, mode, rounds, label):
         check(result.returncode == 0, '%s: q7r failed' % label)
         listed = read_results_list(os.path.join(folder, 'Ergebnis.txt'))
         check(len(listed) > 0, '%s: no rows in Ergebnis.txt' % label)
+        # Each pilot's build score after the factor, by start number: the
+        # score sheet's last build number (the sum, or the factored sum).
+        factored = {}
+        for n in range(1, len(listed) + 1):
+            sheet = read_score_sheet(os.path.join(folder, 'TEILN_%02d.out' % n))
+            factored[sheet['data']['Start-Nr']] = (sheet['build_sum'][-1],
+                                                   len(sheet['build_sum']) > 1,
+                                                   sheet['build_sum'][1:2])
         # The exporter is started elsewhere and given the folder.
         with tempfile.TemporaryDirectory() as elsewhere:
             out = os.path.join(elsewhere, 'x.csv')
@@ -247,7 +264,9 @@ def check_competition(source, mode, rounds, label):
             for row, line in zip(rows, listed):
                 check(row[0] == line['place'] and row[1] == line['start'] and
                       name_matches(row[2], line['name']) and name_matches(row[3], line['club']) and
-                      name_matches(row[4], line['model']) and row[6:9] == line['numbers'],
+                      name_matches(row[4], line['model']) and
+                      [row[6]] + row[8:10] == line['numbers'] and
+                      row[7] == factored[line['start']][0],
                       '%s %s: CSV row %r against %r' % (label, style, row, line))
         page = read_page(open(os.path.join(folder, 'Ergebnis.html'), 'rb').read())
         results = page.tables[0]
@@ -255,10 +274,22 @@ def check_competition(source, mode, rounds, label):
         body = results['rows'][1:]
         check(len(body) == len(listed), '%s: %d page rows for %d' % (label, len(body), len(listed)))
         for row, line in zip(body, listed):
+            # The build score carries the factor note's sign exactly where
+            # the pilot's sheet shows a factored sum.
+            sign = row[5].endswith('*')
+            check(sign == factored[line['start']][1], '%s: factor sign %r for %r' % (
+                label, row[5], line))
+            row = row[:5] + [row[5].rstrip('*')] + row[6:]
             check(row[0] == line['place'] and row[1] == line['start'] and
                   name_matches(row[2], line['name']) and name_matches(row[3], line['club']) and
                   name_matches(row[4], line['model']) and row[5:] == line['numbers'],
                   '%s: page row %r against %r' % (label, row, line))
+        # One note under the table where a sign stands, naming the factor
+        # the sheets show.
+        factors = {float(f[2][0]) for f in factored.values() if f[1]}
+        shown = {float(re.findall(NUMBER, note.split('×')[1])[0]) for note in page.notes}
+        check(len(page.notes) == len(factors) and shown == factors,
+              '%s: factor notes %r for %r' % (label, page.notes, factors))
         check_sheets(folder, page, len(listed), label)
         return page
 
@@ -528,9 +559,10 @@ def case_browser():
         # line of the PDF's first page.
         first_page = text.split('\f')[0]
         for line in listed:
+            # The build score may carry the factor note's sign.
+            numbers = [r'.*' + re.escape(number) + r'\*?' for number in line['numbers']]
             pattern = r'\s+'.join([re.escape(line['place']), re.escape(line['start']),
-                                   re.escape(line['name'].strip())] +
-                                  [r'.*' + re.escape(number) for number in line['numbers']])
+                                   re.escape(line['name'].strip())] + numbers)
             check(re.search(pattern, first_page), 'PDF: no results row for %r' % line)
         for name in ['Klaus Übelhör', 'Günter Köhler', 'Thomas Reiß', 'Uwe Ölschläger',
                      'Bärbel Strauß', 'Anja Kämmerer']:
@@ -625,7 +657,7 @@ def case_spreadsheet():
                       'spreadsheet: pilot %d column %d is %r, not the text %r' % (
                           n, column, line[column], guarded))
             # The numbers stay numbers, with the CSV's values.
-            for column in [0, 1, 5, 6, 7, 8, 9, 10, 11]:
+            for column in [0, 1, 5, 6, 7, 8, 9, 10, 11, 12]:
                 check(line[column][1] == 'float' and
                       float(line[column][2]) == float(csv_row[column].replace(',', '.')),
                       'spreadsheet: pilot %d column %d is %r, not the number %s' % (
