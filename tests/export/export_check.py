@@ -588,6 +588,89 @@ def case_browser():
         check(shown is not None and shown[0] == (1000, 1400), 'PNG size %r' % (shown and shown[0],))
         check(shown == images[0], 'PNG: the letters render unlike their references')
         check(shown != images[1], 'PNG: the check cannot tell a wrong encoding')
+        check_phone_layout(browser, page, 'example')
+    # Long names and clubs, 99 rows.
+    with tempfile.TemporaryDirectory() as folder:
+        ninety_nine(folder)
+        export(folder, ['html', 'g', '3'])
+        check_phone_layout(browser, os.path.join(folder, 'Ergebnis.html'), '99 pilots')
+
+
+# The page on a phone: a script added to a copy of the page measures where
+# the results' cells are on a 390 px wide screen and writes what it found
+# into the page. Headless chromium makes no window narrower than 500 px, so
+# the page is shown in a frame of a phone's size, whose host page copies
+# the findings out for chromium to dump.
+PHONE_SCRIPT = '''<script>
+const lines = [];
+const width = document.documentElement.clientWidth;
+lines.push('viewport ' + width + ' ' + document.documentElement.scrollWidth);
+const wrap = document.querySelector('section.results .table-wrap');
+function shown(cell) {
+  window.scrollTo(0, 0);
+  const top = cell.getBoundingClientRect().top;
+  window.scrollTo(0, window.scrollY + top - 50);
+  const box = cell.getBoundingClientRect();
+  if (box.left < 0 || box.right > width) return false;
+  const hit = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  return hit !== null && (hit === cell || cell.contains(hit));
+}
+const rows = document.querySelectorAll('table.results tbody tr');
+rows.forEach((row, r) => {
+  wrap.scrollLeft = 0;
+  [0, 2, 7].forEach((c) => { if (!shown(row.children[c])) lines.push('hidden ' + r + ' ' + c); });
+});
+// Every other column can be scrolled to in its frame.
+[rows[0], rows[rows.length - 1]].forEach((row) => {
+  Array.from(row.children).forEach((cell, c) => {
+    let seen = false;
+    for (let at = 0; at <= wrap.scrollWidth && !seen; at += 4) {
+      wrap.scrollLeft = at;
+      seen = shown(cell);
+    }
+    if (!seen) lines.push('unreachable ' + c);
+  });
+});
+lines.push('rows ' + rows.length);
+const pre = document.createElement('pre');
+pre.id = 'measured';
+pre.textContent = lines.join('\\n');
+document.body.appendChild(pre);
+</script>'''
+
+
+def check_phone_layout(browser, page, label):
+    """Place, name and total of every row inside a 390 px screen without
+    scrolling sideways; every column reachable by scrolling its table."""
+    source = open(page, encoding='utf-8').read()
+    measured_page = page.replace('.html', '-phone.html')
+    open(measured_page, 'w', encoding='utf-8').write(source.replace('</body>', PHONE_SCRIPT +
+                                                                    '</body>'))
+    host = page.replace('.html', '-host.html')
+    open(host, 'w', encoding='utf-8').write(
+        '<!DOCTYPE html><html><body style="margin:0">'
+        '<iframe id="phone" style="border:0;width:390px;height:844px" src="%s"></iframe>'
+        '<script>window.addEventListener("load", () => { const p = document.createElement("pre");'
+        ' p.id = "measured"; p.textContent = document.getElementById("phone").contentDocument'
+        '.getElementById("measured").textContent; document.body.appendChild(p); });</script>'
+        '</body></html>' % os.path.basename(measured_page))
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([browser] + chromium_args(profile) +
+                                ['--window-size=800,1000', '--hide-scrollbars',
+                                 '--allow-file-access-from-files', '--virtual-time-budget=5000',
+                                 '--dump-dom', 'file://' + host], capture_output=True, timeout=120)
+    dom = result.stdout.decode('utf-8')
+    found = re.search(r'<pre id="measured">(.*?)</pre>\s*</body>', dom, re.S)
+    if not check(found is not None, '%s: the phone measurement did not run: %r' % (
+            label, result.stderr[-300:])):
+        return
+    lines = found.group(1).split('\n')
+    viewport = lines[0].split()
+    check(viewport[1] == '390' and viewport[2] == '390',
+          '%s: the page is %s px wide on a 390 px screen' % (label, viewport[2]))
+    check(lines[1:-1] == [], '%s at 390 px: %r' % (label, lines[1:-1][:10]))
+    check(lines[-1].startswith('rows ') and int(lines[-1].split()[1]) > 0,
+          '%s: no results rows measured' % label)
 
 
 # ---------------------------------------------------------------------------
