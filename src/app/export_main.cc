@@ -1,8 +1,10 @@
 // q7r-export: the results of the competition as a spreadsheet file (CSV) or
 // as a web page (HTML), evaluated exactly as q7r evaluates it, from the
-// same readers and the same scoring. It writes nothing but its output file.
+// same readers and the same scoring; and the judges' sheets to print. It
+// writes nothing but its output file.
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
+//   q7r-export bogen [--je-punktrichter] [--leer N] [-o FILE] [FOLDER]
 // Exit status: 2 usage (also for --help), 1 when the coefficient file could
 // not be read, the walk ended at a faulty participant file, the output could
 // not be written or the run was broken off (memory ran out), 0 otherwise.
@@ -16,6 +18,7 @@
 
 #include "app/companion.h"
 #include "evaluation/evaluation.h"
+#include "export/judge_sheets.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"
@@ -40,16 +43,22 @@ constexpr std::string_view kUsage[] = {
     "       Bewertungsbögen",
     " <b|f|g> <n>: Wertung und Anzahl Flugdurchgänge wie bei q7r",
     " ORDNER: der Ordner mit koeff.dat und TEILN_nn.dat (sonst der aktuelle)",
+    "        q7r-export bogen [--je-punktrichter] [--leer N] [-o DATEI] [ORDNER]",
+    " bogen: schreibt Bewertungsboegen.html, einen Bewertungsbogen je Teilnehmer",
+    "       zum Ausdrucken (A4, ein Bogen je Seite) mit den Spalten aller drei",
+    "       Punktrichter; mit --je-punktrichter einen Bogen je Teilnehmer und",
+    "       Punktrichter; mit --leer N statt dessen N leere Bögen, Start-Nr. 1 bis N",
     " -o DATEI: unter diesem Namen schreiben, - für die Standardausgabe",
     "Ende: 0 fertig, 1 unvollständig oder nicht geschrieben, 2 Aufruf (auch --help)",
 };
 constexpr std::string_view kProgram = "q7r-export";
 
-enum class Format { kCsv, kHtml };
+enum class Format { kCsv, kHtml, kJudgeSheets };
 
 struct Request {
   Format format = Format::kCsv;
   CsvStyle csvStyle = CsvStyle::kSpreadsheet;
+  JudgeSheetOptions sheets;
   RunSettings settings;
   std::string folder;                 // empty: the working directory
   std::optional<std::string> output;  // -o, "-" for standard output
@@ -67,6 +76,30 @@ std::string Utf8Of(const fs::path& path) {
   return {text.begin(), text.end()};
 }
 
+// The N of --leer: 1 to kMaxBlankSheets in decimal digits.
+std::optional<int> BlankSheetCount(const std::string& text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int count = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    count = count * 10 + (ch - '0');
+  }
+  if (count < 1 || count > kMaxBlankSheets) return std::nullopt;
+  return count;
+}
+
+std::string_view DefaultName(Format format) {
+  switch (format) {
+    case Format::kCsv:
+      return kResultsCsvName;
+    case Format::kHtml:
+      return kResultsHtmlName;
+    case Format::kJudgeSheets:
+      return kJudgeSheetsName;
+  }
+  return kResultsHtmlName;
+}
+
 // Returns nothing when the arguments do not make a request.
 std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return std::nullopt;
@@ -75,6 +108,8 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
     request.format = Format::kCsv;
   } else if (arguments[0] == "html") {
     request.format = Format::kHtml;
+  } else if (arguments[0] == "bogen") {
+    request.format = Format::kJudgeSheets;
   } else {
     return std::nullopt;
   }
@@ -91,9 +126,30 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
     } else if (!optionsEnded && argument == "--rfc4180") {
       if (request.format != Format::kCsv) return std::nullopt;
       request.csvStyle = CsvStyle::kRfc4180;
+    } else if (!optionsEnded && argument == "--je-punktrichter") {
+      if (request.format != Format::kJudgeSheets || request.sheets.perJudge) return std::nullopt;
+      request.sheets.perJudge = true;
+    } else if (!optionsEnded && argument == "--leer") {
+      if (request.format != Format::kJudgeSheets || request.sheets.blankSheets != 0 ||
+          i + 1 >= arguments.size()) {
+        return std::nullopt;
+      }
+      const std::optional<int> count = BlankSheetCount(arguments[++i]);
+      if (!count) return std::nullopt;
+      request.sheets.blankSheets = *count;
     } else {
       positional.push_back(argument);
     }
+  }
+  // The sheets are the same for every judging: a folder at most.
+  if (request.format == Format::kJudgeSheets) {
+    if (positional.size() > 1) return std::nullopt;
+    request.settings = {true, true, kRounds};
+    if (positional.size() == 1) {
+      if (positional[0].empty()) return std::nullopt;
+      request.folder = positional[0];
+    }
+    return request;
   }
   if (positional.empty() || positional.size() > 3) return std::nullopt;
   const std::string rounds = positional.size() >= 2 ? positional[1] : std::string();
@@ -126,8 +182,7 @@ std::optional<std::string> WriteFile(Platform& platform, const std::string& path
 
 int Export(Platform& system, const Request& request) {
   const bool toStandardOutput = request.output && *request.output == "-";
-  const std::string defaultName(request.format == Format::kCsv ? kResultsCsvName
-                                                               : kResultsHtmlName);
+  const std::string defaultName(DefaultName(request.format));
   // The name shown to the user, and the file itself: an -o name counts from
   // the directory the program was started in, the default name stands in
   // the competition's folder, beside Ergebnis.txt.
@@ -157,9 +212,28 @@ int Export(Platform& system, const Request& request) {
              "(q7r-check zeigt, was an der Datei falsch ist)");
     return kExitFailed;
   }
-  const std::string bytes = request.format == Format::kCsv
-                                ? ResultsCsv(evaluation->data, request.csvStyle)
-                                : ResultsHtml(evaluation->data, evaluation->marks);
+  std::string bytes;
+  switch (request.format) {
+    case Format::kCsv:
+      bytes = ResultsCsv(evaluation->data, request.csvStyle);
+      break;
+    case Format::kHtml:
+      bytes = ResultsHtml(evaluation->data, evaluation->marks);
+      break;
+    case Format::kJudgeSheets:
+      // Sheets are printed before anybody flies: without a participant file
+      // the walk has read no info file yet.
+      ReadCompetitionInfo(system, evaluation->data.info);
+      if (evaluation->data.participantCount == 0 && request.sheets.blankSheets == 0 &&
+          evaluation->end != WalkEnd::kFaultyFile && evaluation->stopFailure == 0) {
+        Complain(system,
+                 "kein Teilnehmer angemeldet (TEILN_01.dat fehlt), nichts geschrieben; "
+                 "--leer N schreibt N leere Bögen");
+        return kExitFailed;
+      }
+      bytes = JudgeSheetsHtml(evaluation->data, evaluation->marks, request.sheets);
+      break;
+  }
 
   std::optional<std::string> failure;
   if (toStandardOutput) {

@@ -10,8 +10,11 @@ CASE is one of
   program   the command line, the exit status, standard error and the rule
             that nothing but the output file is written;
   browser   the page opened in headless chromium, rendered to a PNG and a
-            PDF (exit status 77, a skip, where chromium or pdftotext is not
-            installed);
+            PDF, and measured in a frame of a phone's width (exit status 77,
+            a skip, where chromium or pdftotext is not installed);
+  sheets    the judges' sheets printed to PDF by headless chromium and read
+            back with pdftotext: a sheet per page, each with every label and
+            coefficient and its pilot (skipped as the browser case);
   spreadsheet  the CSV opened in LibreOffice Calc (headless, converted to a
             flat OpenDocument file and read back): texts that look like
             formulas must stay texts (exit status 77, a skip, where soffice
@@ -432,7 +435,13 @@ def case_program():
             shutil.copy(os.path.join(examples, name), folder)
         before = files_of(folder)
         for args in [[], ['pdf', 'g', '3'], ['csv'], ['csv', 'gb', '3'], ['csv', 'g', '3', '.', 'x'],
-                     ['html', '--rfc4180', 'g', '3'], ['csv', '-o'], ['csv', 'g', '3', '-o', '']]:
+                     ['html', '--rfc4180', 'g', '3'], ['csv', '-o'], ['csv', 'g', '3', '-o', ''],
+                     # The sheets take no judging, and a count of 1 to 99.
+                     ['bogen', 'g', '3'], ['bogen', '.', '.'], ['bogen', '--leer'],
+                     ['bogen', '--leer', '0'], ['bogen', '--leer', '100'],
+                     ['bogen', '--leer', '2x'], ['bogen', '--leer', '2', '--leer', '3'],
+                     ['bogen', '--rfc4180'], ['csv', '--je-punktrichter', 'g', '3'],
+                     ['html', '--leer', '2', 'g', '3']]:
             result = run(EXPORT, args, folder)
             check(result.returncode == 2 and b'Aufruf: q7r-export' in result.stderr and
                   result.stdout == b'', 'usage expected for %r: %r' % (args, result))
@@ -457,10 +466,11 @@ def case_program():
         check(result.returncode == 1 and b'nicht geschrieben' in result.stderr,
               'unwritable output: %r' % result)
         os.symlink('koeff.dat', os.path.join(folder, 'link.csv'))
-        for target in ['TEILN_03.dat', 'link.csv']:
-            result = run(EXPORT, ['csv', '-o', target, 'g', '3'], folder)
+        for args in [['csv', '-o', 'TEILN_03.dat', 'g', '3'], ['csv', '-o', 'link.csv', 'g', '3'],
+                     ['bogen', '-o', 'q7r_info.txt'], ['bogen', '-o', 'link.csv']]:
+            result = run(EXPORT, args, folder)
             check(result.returncode == 1 and b'Eingabedatei' in result.stderr,
-                  'output onto an input file: %r' % result)
+                  'output onto an input file: %r %r' % (args, result))
         check(files_of(folder)['TEILN_03.dat'] == before['TEILN_03.dat'] and
               files_of(folder)['koeff.dat'] == before['koeff.dat'], 'an input file was changed')
 
@@ -486,6 +496,14 @@ def case_program():
         page = read_page(open(os.path.join(folder, 'Ergebnis.html'), 'rb').read())
         check(result.returncode == 0 and len(page.tables) == 1 and
               len(page.tables[0]['rows']) == 2, 'no participant: %r' % result)
+        # No sheets without a pilot, unless blank ones are asked for.
+        result = run(EXPORT, ['bogen'], folder)
+        check(result.returncode == 1 and 'kein Teilnehmer angemeldet'.encode() in result.stderr and
+              not os.path.exists(os.path.join(folder, 'Bewertungsboegen.html')),
+              'sheets without a pilot: %r' % result)
+        result = run(EXPORT, ['bogen', '--leer', '3', '-o', '-'], folder)
+        check(result.returncode == 0 and result.stdout.count(b'<section class="sheet">') == 3,
+              'three blank sheets: %r' % result.returncode)
 
         # No coefficient file: nothing written, status 1.
         os.remove(os.path.join(folder, 'koeff.dat'))
@@ -674,6 +692,111 @@ def check_phone_layout(browser, page, label):
 
 
 # ---------------------------------------------------------------------------
+# The judges' sheets, printed to PDF by the browser and read back.
+
+def print_pages(browser, page):
+    """The text of each printed page of the file, as pdftotext lays it out."""
+    pdf = page.replace('.html', '.pdf')
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([browser] + chromium_args(profile) +
+                                ['--no-pdf-header-footer', '--print-to-pdf=' + pdf,
+                                 'file://' + page], capture_output=True, timeout=120)
+    check(result.returncode == 0, 'chromium failed: %r' % result.stderr[-500:])
+    text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True,
+                          check=True).stdout.decode('utf-8')
+    # Every page ends with a form feed.
+    return text.split('\f')[:-1]
+
+
+def item_rows(sheet):
+    """Label and coefficient of every build item and manoeuvre of a score
+    sheet of q7r."""
+    return [(row[0], row[1]) for row in sheet['build'] + sheet['flight']]
+
+
+def check_sheet_page(text, where, items, pilot, judge=None):
+    """One printed sheet: each item's label with its coefficient on a line
+    of its own, the pilot's data, the judges' signature lines."""
+    for label, coefficient in items:
+        check(re.search(r'^\s*%s\s+%s\s*$' % (re.escape(label), re.escape(coefficient)), text,
+                        re.M), '%s: no line "%s  %s"' % (where, label, coefficient))
+    for term, value in pilot:
+        check(re.search(r'%s\s+%s(\s|$)' % (re.escape(term), re.escape(value)), text),
+              '%s: no %s %s' % (where, term, value))
+    judges = [judge] if judge else [1, 2, 3]
+    check(re.findall(r'Unterschrift Punktrichter (\d)', text) == [str(j) for j in judges],
+          '%s: signature lines %r' % (where, re.findall(r'Unterschrift Punktrichter \d', text)))
+    check(text.count('Durchgang') == 3, '%s: not three rounds' % where)
+
+
+LONG = 'Sehr langer Text mit Umlauten äöü und Zeichen & < > " bis zum Ende der Zeile abc'[:80]
+
+
+def case_sheets():
+    browser = shutil.which('chromium') or shutil.which('chromium-browser')
+    if not browser or not shutil.which('pdftotext'):
+        print('chromium or pdftotext not installed')
+        return 1 if os.environ.get('Q7R_REQUIRE_BROWSER') else SKIP
+    examples = os.path.join(SOURCE, 'examples')
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(examples):
+            shutil.copy(os.path.join(examples, name), folder)
+        run(Q7R, ['g', '3'], folder)
+        count = len(read_results_list(os.path.join(folder, 'Ergebnis.txt')))
+        sheets = [read_score_sheet(os.path.join(folder, 'TEILN_%02d.out' % n))
+                  for n in range(1, count + 1)]
+        title = open(os.path.join(folder, 'q7r_info.txt'), 'rb').read().decode('cp437')
+        title = title.split('\r\n')[0]
+
+        def pilot_of(sheet):
+            return [('Start-Nr.', sheet['data']['Start-Nr']), ('Name', sheet['data']['Name']),
+                    ('Verein', sheet['data']['Verein']), ('Modell', sheet['data']['Modell']),
+                    ('Kanal', sheet['data']['Kanal'])]
+
+        # One sheet per pilot with all judges' columns, in number order.
+        shown = export(folder, ['bogen']).stdout
+        check(shown == b'Bewertungsboegen.html\n', 'sheets: name shown %r' % shown)
+        pages = print_pages(browser, os.path.join(folder, 'Bewertungsboegen.html'))
+        check(len(pages) == count, 'sheets: %d pages for %d pilots' % (len(pages), count))
+        for n, (page, sheet) in enumerate(zip(pages, sheets), 1):
+            check_sheet_page(page, 'sheet %d' % n, item_rows(sheet), pilot_of(sheet))
+            check(page.count('PR 1') == 4 and page.count('PR 3') == 4,
+                  'sheet %d: not every judge in the build and each round' % n)
+            # The title line may wrap; its first words start the page.
+            check(page.lstrip().startswith(' '.join(title.split()[:3])), 'sheet %d: title' % n)
+        # One per pilot and judge: the three of pilot 1, then those of 2, ...
+        export(folder, ['bogen', '--je-punktrichter', '-o', 'pr.html'])
+        pages = print_pages(browser, os.path.join(folder, 'pr.html'))
+        check(len(pages) == 3 * count, 'per judge: %d pages for %d pilots' % (len(pages), count))
+        for at, page in enumerate(pages):
+            sheet, judge = sheets[at // 3], at % 3 + 1
+            where = 'per judge page %d' % (at + 1)
+            check_sheet_page(page, where, item_rows(sheet), pilot_of(sheet), judge)
+            check('Bewertungsbogen Punktrichter %d' % judge in page, '%s: heading' % where)
+            check(page.count('PR %d' % judge) == 4 and
+                  all('PR %d' % other not in page for other in {1, 2, 3} - {judge}),
+                  '%s: judge columns' % where)
+
+    # Blank sheets before anybody registered, the titles at their longest
+    # and with characters markup gives a meaning: still one sheet a page.
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(os.path.join(examples, 'koeff.dat'), folder)
+        open(os.path.join(folder, 'q7r_info.txt'), 'wb').write(cp437(crlf(
+            LONG + '\n' + LONG + '\nDatum\n')))
+        export(folder, ['bogen', '--leer', '5'])
+        pages = print_pages(browser, os.path.join(folder, 'Bewertungsboegen.html'))
+        check(len(pages) == 5, 'blank: %d pages for 5' % len(pages))
+        for n, page in enumerate(pages, 1):
+            check_sheet_page(page, 'blank %d' % n, item_rows(sheets[0]),
+                             [('Start-Nr.', str(n))])
+            check(re.search(r'Name\s*$', page, re.M) and 'Günter Köhler' not in page,
+                  'blank %d: a name filled in' % n)
+            check(' '.join(page.split()).count('Sehr langer Text mit Umlauten äöü und Zeichen & < >')
+                  == 2, 'blank %d: the titles' % n)
+    return None
+
+
+# ---------------------------------------------------------------------------
 # The CSV in a real spreadsheet program.
 
 # Texts a spreadsheet would evaluate or convert if they were not guarded:
@@ -749,7 +872,7 @@ def case_spreadsheet():
 
 
 CASES = dict(example=case_example, many=case_many, program=case_program, browser=case_browser,
-             spreadsheet=case_spreadsheet)
+             sheets=case_sheets, spreadsheet=case_spreadsheet)
 status = CASES[CASE]()
 for failure in failures[:50]:
     print('FAIL:', failure)
