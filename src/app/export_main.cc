@@ -76,18 +76,6 @@ std::string Utf8Of(const fs::path& path) {
   return {text.begin(), text.end()};
 }
 
-// The N of --leer: 1 to kMaxBlankSheets in decimal digits.
-std::optional<int> BlankSheetCount(const std::string& text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int count = 0;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    count = count * 10 + (ch - '0');
-  }
-  if (count < 1 || count > kMaxBlankSheets) return std::nullopt;
-  return count;
-}
-
 std::string_view DefaultName(Format format) {
   switch (format) {
     case Format::kCsv:

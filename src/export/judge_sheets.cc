@@ -42,13 +42,31 @@ p.none { font-size: 12pt; }
 }
 )";
 
-constexpr const char* kUsualBuildLabels[kBuildItems] = {
-    "Seitenansicht", "Vorderansicht", "Draufsicht",          "Farbgebung",
-    "Kennzeichen",   "Oberfl\x84" "che", "Bauausf\x81hrung", "\x8E" "u\xE1" "ere Details"};
-constexpr const char* kUsualFlightLabels[kFlightItems] = {
-    "Start",       "Steigflug",   "Geradeausflug", "Achterkreis",     "Wahlfigur 1",
-    "Wahlfigur 2", "Wahlfigur 3", "Wahlfigur 4",   "\x9A" "berflug", "Landeanflug",
-    "Landung",     "Flugbild",    "Gesamteindruck"};
+constexpr const char* kUsualBuildLabels[kBuildItems] = {"Seitenansicht",
+                                                        "Vorderansicht",
+                                                        "Draufsicht",
+                                                        "Farbgebung",
+                                                        "Kennzeichen",
+                                                        "Oberfl\x84"
+                                                        "che",
+                                                        "Bauausf\x81hrung",
+                                                        "\x8E"
+                                                        "u\xE1"
+                                                        "ere Details"};
+constexpr const char* kUsualFlightLabels[kFlightItems] = {"Start",
+                                                          "Steigflug",
+                                                          "Geradeausflug",
+                                                          "Achterkreis",
+                                                          "Wahlfigur 1",
+                                                          "Wahlfigur 2",
+                                                          "Wahlfigur 3",
+                                                          "Wahlfigur 4",
+                                                          "\x9A"
+                                                          "berflug",
+                                                          "Landeanflug",
+                                                          "Landung",
+                                                          "Flugbild",
+                                                          "Gesamteindruck"};
 
 // Who a sheet is for: a registered participant, or a blank sheet with its
 // number; and the judge whose sheet it is (0: all three).
@@ -84,7 +102,8 @@ class SheetsPage {
     if (options_.blankSheets <= 0 && data_.participantCount == 0) {
       out_ +=
           "<p class=\"none\">Noch kein Teilnehmer angemeldet (keine Datei TEILN_01.dat). "
-          "Leere Bögen zum Ausfüllen schreibt <code>q7r-export bogen --leer N</code>.</p>\n";
+          "Leere Bögen zum Ausfüllen schreibt <code>q7r-export bogen --leer N</code>, in der "
+          "Eingabe die Adresse <code>/bogen?leer=N</code>.</p>\n";
     }
     out_ += "</main>\n</body>\n</html>\n";
     return out_;
@@ -138,8 +157,9 @@ class SheetsPage {
     out_ += "<tr><th scope=\"row\">Kanal</th><td class=\"channel\">" + channel +
             "</td><th scope=\"row\">Verein</th><td class=\"club\">" +
             text(&ParticipantEntry::club) + "</td></tr>\n";
-    out_ += "<tr><th scope=\"row\"></th><td></td><th scope=\"row\">Modell</th><td class=\"model\">" +
-            text(&ParticipantEntry::model) + "</td></tr>\n";
+    out_ +=
+        "<tr><th scope=\"row\"></th><td></td><th scope=\"row\">Modell</th><td class=\"model\">" +
+        text(&ParticipantEntry::model) + "</td></tr>\n";
     out_ += "</tbody>\n</table>\n";
   }
 
@@ -157,7 +177,8 @@ class SheetsPage {
   int JudgeColumns(const SheetFor& sheet) const { return sheet.judge != 0 ? 1 : kJudges; }
 
   void BuildTable(const SheetFor& sheet, const ItemLabels& labels) {
-    out_ += sheet.judge != 0 ? "<table class=\"marks build single\">" : "<table class=\"marks build\">";
+    out_ +=
+        sheet.judge != 0 ? "<table class=\"marks build single\">" : "<table class=\"marks build\">";
     out_ +=
         "\n<caption>1. Baubewertung</caption>\n<thead><tr>"
         "<th scope=\"col\">Baupunkt</th><th scope=\"col\">Koeff.</th>";
@@ -175,7 +196,8 @@ class SheetsPage {
 
   void FlightTable(const SheetFor& sheet, const ItemLabels& labels) {
     const int judges = JudgeColumns(sheet);
-    out_ += judges == 1 ? "<table class=\"marks flight single\">" : "<table class=\"marks flight\">";
+    out_ +=
+        judges == 1 ? "<table class=\"marks flight single\">" : "<table class=\"marks flight\">";
     out_ +=
         "\n<caption>2. Flugbewertung</caption>\n<thead>\n<tr>"
         "<th scope=\"col\" rowspan=\"2\">Flugfigur</th>"
@@ -205,10 +227,22 @@ class SheetsPage {
 
 }  // namespace
 
+std::optional<int> BlankSheetCount(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int count = 0;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    count = count * 10 + (ch - '0');
+  }
+  if (count < 1 || count > kMaxBlankSheets) return std::nullopt;
+  return count;
+}
+
 const ItemLabels& UsualItemLabels() {
   static const ItemLabels labels = [] {
     ItemLabels usual;
-    for (int i = 1; i <= kBuildItems; ++i) usual.buildItemLabels[i].Assign(kUsualBuildLabels[i - 1]);
+    for (int i = 1; i <= kBuildItems; ++i)
+      usual.buildItemLabels[i].Assign(kUsualBuildLabels[i - 1]);
     for (int i = 1; i <= kFlightItems; ++i) {
       usual.flightItemLabels[i].Assign(kUsualFlightLabels[i - 1]);
     }

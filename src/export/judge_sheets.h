@@ -7,6 +7,7 @@
 #ifndef Q7R_EXPORT_JUDGE_SHEETS_H_
 #define Q7R_EXPORT_JUDGE_SHEETS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ constexpr std::string_view kJudgeSheetsName = "Bewertungsboegen.html";
 // The most blank sheets one file holds: as many as a competition has
 // participant files.
 constexpr int kMaxBlankSheets = kMaxParticipants;
+
+// The count of blank sheets as the scorer types it: 1 to kMaxBlankSheets
+// in decimal digits; nothing for any other text.
+std::optional<int> BlankSheetCount(std::string_view text);
 
 struct JudgeSheetOptions {
   // One sheet for each pilot and judge, with that judge's column only;

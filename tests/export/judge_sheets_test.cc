@@ -108,9 +108,9 @@ TEST(JudgeSheetsTest, OneSheetPerPilotWithEveryJudgesColumns) {
             (std::vector<std::string>{"Flugfigur", "Koeff.", "1. Durchgang", "2. Durchgang",
                                       "3. Durchgang", "PR 1", "PR 2", "PR 3", "PR 1", "PR 2",
                                       "PR 3", "PR 1", "PR 2", "PR 3"}));
-  EXPECT_EQ(first.signatures, (std::vector<std::string>{"Unterschrift Punktrichter 1",
-                                                        "Unterschrift Punktrichter 2",
-                                                        "Unterschrift Punktrichter 3"}));
+  EXPECT_EQ(first.signatures,
+            (std::vector<std::string>{"Unterschrift Punktrichter 1", "Unterschrift Punktrichter 2",
+                                      "Unterschrift Punktrichter 3"}));
   EXPECT_EQ(sheets[1].pilot[0][3], "<Anna> & 'Bo'");
   EXPECT_EQ(sheets[1].pilot[0][1], "-1");
   EXPECT_EQ(sheets[2].pilot[0][3], "Zoe");
@@ -124,11 +124,11 @@ TEST(JudgeSheetsTest, PerJudgeEachPilotsThreeSheetsInTurn) {
     const std::string judge = std::to_string(s % 3 + 1);
     const Sheet& sheet = sheets[s];
     EXPECT_EQ(sheet.heading, "Bewertungsbogen Punktrichter " + judge);
-    EXPECT_EQ(sheet.pilot[0][1], std::to_string(fixture.data->participants[int(s / 3) + 1].startNumber));
-    EXPECT_EQ(sheet.flightHeads,
-              (std::vector<std::string>{"Flugfigur", "Koeff.", "1. Durchgang", "2. Durchgang",
-                                        "3. Durchgang", "PR " + judge, "PR " + judge,
-                                        "PR " + judge}));
+    EXPECT_EQ(sheet.pilot[0][1],
+              std::to_string(fixture.data->participants[int(s / 3) + 1].startNumber));
+    EXPECT_EQ(sheet.flightHeads, (std::vector<std::string>{
+                                     "Flugfigur", "Koeff.", "1. Durchgang", "2. Durchgang",
+                                     "3. Durchgang", "PR " + judge, "PR " + judge, "PR " + judge}));
     EXPECT_EQ(sheet.signatures, std::vector<std::string>{"Unterschrift Punktrichter " + judge});
     for (const auto& row : sheet.build) EXPECT_EQ(row.size(), 3U);
     for (const auto& row : sheet.flight) EXPECT_EQ(row.size(), 5U);
@@ -141,9 +141,16 @@ TEST(JudgeSheetsTest, BlankSheetsNumberedWithTheLabelsAtHand) {
   ExportFixture withPilots;
   ExportFixture withoutPilots;
   withoutPilots.data->participantCount = 0;
-  const std::vector<std::string> usualBuild = {
-      "Seitenansicht", "Vorderansicht", "Draufsicht",        "Farbgebung",
-      "Kennzeichen",   "Oberfl\xC3\xA4" "che", "Bauausf\xC3\xBChrung", "\xC3\x84u\xC3\x9F" "ere Details"};
+  const std::vector<std::string> usualBuild = {"Seitenansicht",
+                                               "Vorderansicht",
+                                               "Draufsicht",
+                                               "Farbgebung",
+                                               "Kennzeichen",
+                                               "Oberfl\xC3\xA4"
+                                               "che",
+                                               "Bauausf\xC3\xBChrung",
+                                               "\xC3\x84u\xC3\x9F"
+                                               "ere Details"};
   struct Case {
     const ExportFixture& fixture;
     std::vector<std::string> buildLabels;
@@ -163,9 +170,9 @@ TEST(JudgeSheetsTest, BlankSheetsNumberedWithTheLabelsAtHand) {
       for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(sheets[s].build[i][0], c.buildLabels[i]);
       ASSERT_EQ(sheets[s].flight.size(), 13U);
       EXPECT_EQ(sheets[s].flight[12][0], c.lastFlightLabel);
-      EXPECT_EQ(sheets[s].flight[8][0], c.fixture.data->participantCount > 0
-                                            ? "Figur 9"
-                                            : "\xC3\x9C" "berflug");
+      EXPECT_EQ(sheets[s].flight[8][0], c.fixture.data->participantCount > 0 ? "Figur 9"
+                                                                             : "\xC3\x9C"
+                                                                               "berflug");
     }
   }
   // Per judge: each number three times.
