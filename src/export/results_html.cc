@@ -39,7 +39,9 @@ p.score { margin: .25rem 0; }
 p.competition { margin: .5rem 0 0; color: #555; font-size: .85rem; }
 footer { margin-top: 2rem; color: #555; font-size: .85rem; }
 p.note { margin: -.5rem 0 1rem; font-size: .9rem; }
-.results sup { line-height: 0; }
+/* The sign stands beside the number, which stays in line with the others. */
+.results td.factored { position: relative; }
+.results sup { line-height: 0; position: absolute; margin-left: .1em; }
 @media (max-width: 40rem) {
   body { padding: .5rem; font-size: .9rem; }
   h1 { font-size: 1.25rem; }
@@ -209,13 +211,15 @@ class Page {
       // missing-judge factor, while the total holds the factored one. Where
       // the factor changed it (as the pilot's sheet shows), a sign leads to
       // the note under the table, so that nobody adds up the columns in vain.
-      std::string build = ScoreText(entry.buildScoreUnscaled, 1);
+      const std::string build = ScoreText(entry.buildScoreUnscaled, 1);
       if (FactorChangedBuild(entry)) {
         factored = true;
-        build += "<sup><a href=\"#faktor\" title=\"Gesamt mit Bau \xC3\x97 " + FactorText() +
-                 "\">*</a></sup>";
+        out_ += "<td class=\"num factored\">" + build +
+                "<sup><a href=\"#faktor\" title=\"Gesamt mit Bau \xC3\x97 " + FactorText() +
+                "\">*</a></sup></td>";
+      } else {
+        NumberCell(build);
       }
-      NumberCell(build);
       NumberCell(ScoreText(entry.flightScore, 1));
       out_ += "<td class=\"num total\">" + ScoreText(entry.totalScore, 1) + "</td>";
       out_ += "</tr>\n";
