@@ -42,31 +42,15 @@ p.none { font-size: 12pt; }
 }
 )";
 
-constexpr const char* kUsualBuildLabels[kBuildItems] = {"Seitenansicht",
-                                                        "Vorderansicht",
-                                                        "Draufsicht",
-                                                        "Farbgebung",
-                                                        "Kennzeichen",
-                                                        "Oberfl\x84"
-                                                        "che",
-                                                        "Bauausf\x81hrung",
-                                                        "\x8E"
-                                                        "u\xE1"
-                                                        "ere Details"};
-constexpr const char* kUsualFlightLabels[kFlightItems] = {"Start",
-                                                          "Steigflug",
-                                                          "Geradeausflug",
-                                                          "Achterkreis",
-                                                          "Wahlfigur 1",
-                                                          "Wahlfigur 2",
-                                                          "Wahlfigur 3",
-                                                          "Wahlfigur 4",
-                                                          "\x9A"
-                                                          "berflug",
-                                                          "Landeanflug",
-                                                          "Landung",
-                                                          "Flugbild",
-                                                          "Gesamteindruck"};
+// In code page 437 as the files hold them: "Oberfläche", "Bauausführung",
+// "Äußere Details", "Überflug" (octal escapes, which end after three digits).
+constexpr const char* kUsualBuildLabels[kBuildItems] = {
+    "Seitenansicht", "Vorderansicht", "Draufsicht",       "Farbgebung",
+    "Kennzeichen",   "Oberfl\204che", "Bauausf\201hrung", "\216u\341ere Details"};
+constexpr const char* kUsualFlightLabels[kFlightItems] = {
+    "Start",       "Steigflug",   "Geradeausflug", "Achterkreis", "Wahlfigur 1",
+    "Wahlfigur 2", "Wahlfigur 3", "Wahlfigur 4",   "\232berflug", "Landeanflug",
+    "Landung",     "Flugbild",    "Gesamteindruck"};
 
 // Who a sheet is for: a registered participant, or a blank sheet with its
 // number; and the judge whose sheet it is (0: all three).
@@ -174,7 +158,7 @@ class SheetsPage {
     for (int i = 0; i < count; ++i) out_ += "<td class=\"box\"></td>";
   }
 
-  int JudgeColumns(const SheetFor& sheet) const { return sheet.judge != 0 ? 1 : kJudges; }
+  static int JudgeColumns(const SheetFor& sheet) { return sheet.judge != 0 ? 1 : kJudges; }
 
   void BuildTable(const SheetFor& sheet, const ItemLabels& labels) {
     out_ +=

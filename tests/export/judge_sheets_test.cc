@@ -141,16 +141,9 @@ TEST(JudgeSheetsTest, BlankSheetsNumberedWithTheLabelsAtHand) {
   ExportFixture withPilots;
   ExportFixture withoutPilots;
   withoutPilots.data->participantCount = 0;
-  const std::vector<std::string> usualBuild = {"Seitenansicht",
-                                               "Vorderansicht",
-                                               "Draufsicht",
-                                               "Farbgebung",
-                                               "Kennzeichen",
-                                               "Oberfl\xC3\xA4"
-                                               "che",
-                                               "Bauausf\xC3\xBChrung",
-                                               "\xC3\x84u\xC3\x9F"
-                                               "ere Details"};
+  const std::vector<std::string> usualBuild = {"Seitenansicht", "Vorderansicht", "Draufsicht",
+                                               "Farbgebung",    "Kennzeichen",   "Oberfläche",
+                                               "Bauausführung", "Äußere Details"};
   struct Case {
     const ExportFixture& fixture;
     std::vector<std::string> buildLabels;
@@ -170,9 +163,8 @@ TEST(JudgeSheetsTest, BlankSheetsNumberedWithTheLabelsAtHand) {
       for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(sheets[s].build[i][0], c.buildLabels[i]);
       ASSERT_EQ(sheets[s].flight.size(), 13U);
       EXPECT_EQ(sheets[s].flight[12][0], c.lastFlightLabel);
-      EXPECT_EQ(sheets[s].flight[8][0], c.fixture.data->participantCount > 0 ? "Figur 9"
-                                                                             : "\xC3\x9C"
-                                                                               "berflug");
+      const std::string ninth = c.fixture.data->participantCount > 0 ? "Figur 9" : "Überflug";
+      EXPECT_EQ(sheets[s].flight[8][0], ninth);
     }
   }
   // Per judge: each number three times.
