@@ -86,8 +86,8 @@ class SheetsPage {
     if (options_.blankSheets <= 0 && data_.participantCount == 0) {
       out_ +=
           "<p class=\"none\">Noch kein Teilnehmer angemeldet (keine Datei TEILN_01.dat). "
-          "Leere Bögen zum Ausfüllen schreibt <code>q7r-export bogen --leer N</code>, in der "
-          "Eingabe die Adresse <code>/bogen?leer=N</code>.</p>\n";
+          "Leere Bögen zum Ausfüllen schreibt <code>q7r-export bogen --leer N</code>, im "
+          "Schreibtisch q7r-web die Adresse <code>/bogen?leer=N</code>.</p>\n";
     }
     out_ += "</main>\n</body>\n</html>\n";
     return out_;
