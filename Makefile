@@ -111,12 +111,13 @@ bench-extended:
 	python3 bench/extended_cost.py --x87 build-release --soft build-release-soft \
 	  --results bench/EXTENDED_RESULTS.md
 
-# The screenshot of the exported page in doc/export.md, made by headless
-# chromium from the example competition.
+# The screenshots of the exported page and of a judges' sheet in
+# doc/export.md, made by headless chromium from the example competition.
 .PHONY: export-screenshot
 export-screenshot: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target q7r-export
 	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/export.png
+	doc/export_screenshot.sh $(BUILD)/q7r-export examples doc/images/bogen.png bogen
 
 # The Windows build with MinGW-w64, and its tests under Wine: cross_setup.sh
 # installs the compiler and Wine when they are missing and starts the one

@@ -1,10 +1,12 @@
 // q7r-export: the results of the competition as a spreadsheet file (CSV) or
 // as a web page (HTML), evaluated exactly as q7r evaluates it, from the
-// same readers and the same scoring. It writes nothing but its output file.
+// same readers and the same scoring; and the judges' sheets to print. It
+// writes nothing but its output file.
 //   q7r-export csv [--rfc4180] [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export html [-o FILE] MODE ROUNDS [FOLDER]
 //   q7r-export punktrichter [--rfc4180] MODE ROUNDS [FOLDER]
 //   q7r-export serie [--rfc4180] [SERIES_FOLDER]
+//   q7r-export bogen [--je-punktrichter] [--leer N] [-o FILE] [FOLDER]
 // Exit status: 2 for a wrong call, 1 when the coefficient file could not be
 // read, the walk ended at a faulty participant file, the output could not be
 // written or the run was broken off (memory ran out), 0 otherwise (also
@@ -20,6 +22,7 @@
 
 #include "app/companion.h"
 #include "evaluation/evaluation.h"
+#include "export/judge_sheets.h"
 #include "export/results_csv.h"
 #include "export/results_html.h"
 #include "input/input_names.h"
@@ -45,10 +48,15 @@ constexpr std::string_view kUsage[] = {
     "        q7r-export html [-o DATEI] <b|f|g> <n> [ORDNER]",
     "        q7r-export punktrichter [--rfc4180] <b|f|g> <n> [ORDNER]",
     "        q7r-export serie [--rfc4180] [ORDNER]",
+    "        q7r-export bogen [--je-punktrichter] [--leer N] [-o DATEI] [ORDNER]",
     " csv:  schreibt Ergebnis.csv (UTF-8, \";\" zwischen den Feldern, Dezimalkomma);",
     "       mit --rfc4180 \",\" zwischen den Feldern und Dezimalpunkt",
     " html: schreibt Ergebnis.html, eine Seite mit der Ergebnisliste und allen",
-    "       Bewertungsbögen",
+    "       Wertungsbögen der Piloten",
+    " bogen: schreibt Bewertungsboegen.html, die Bögen der Punktrichter zum",
+    "       Ausdrucken (A4, ein Bogen je Seite): je Teilnehmer einer mit den",
+    "       Spalten aller drei Punktrichter, mit --je-punktrichter einer je",
+    "       Punktrichter; mit --leer N statt dessen N leere Bögen, Start-Nr. 1 bis N",
     " punktrichter: schreibt Punktrichter.html und Punktrichter.csv, jede Note",
     "       neben dem Median der drei Punktrichter (ändert keine Wertung)",
     " serie: Serienwertung nach serienwertung.txt im ORDNER (sonst im aktuellen);",
@@ -61,11 +69,12 @@ constexpr std::string_view kUsage[] = {
 };
 constexpr std::string_view kProgram = "q7r-export";
 
-enum class Format { kCsv, kHtml, kJudges };
+enum class Format { kCsv, kHtml, kJudges, kJudgeSheets };
 
 struct Request {
   Format format = Format::kCsv;
   CsvStyle csvStyle = CsvStyle::kSpreadsheet;
+  JudgeSheetOptions sheets;
   RunSettings settings;
   std::string folder;                 // empty: the working directory
   std::optional<std::string> output;  // -o, "-" for standard output
@@ -83,6 +92,20 @@ std::string Utf8Of(const fs::path& path) {
   return {text.begin(), text.end()};
 }
 
+std::string_view DefaultName(Format format) {
+  switch (format) {
+    case Format::kCsv:
+      return kResultsCsvName;
+    case Format::kHtml:
+      return kResultsHtmlName;
+    case Format::kJudges:
+      return kJudgesHtmlName;
+    case Format::kJudgeSheets:
+      return kJudgeSheetsName;
+  }
+  return kResultsHtmlName;
+}
+
 // Returns nothing when the arguments do not make a request.
 std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return std::nullopt;
@@ -93,6 +116,8 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
     request.format = Format::kHtml;
   } else if (arguments[0] == "punktrichter") {
     request.format = Format::kJudges;
+  } else if (arguments[0] == "bogen") {
+    request.format = Format::kJudgeSheets;
   } else {
     return std::nullopt;
   }
@@ -110,11 +135,32 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
       request.output = arguments[++i];
       if (request.output->empty()) return std::nullopt;
     } else if (!optionsEnded && argument == "--rfc4180") {
-      if (request.format == Format::kHtml) return std::nullopt;
+      if (request.format != Format::kCsv && request.format != Format::kJudges) return std::nullopt;
       request.csvStyle = CsvStyle::kRfc4180;
+    } else if (!optionsEnded && argument == "--je-punktrichter") {
+      if (request.format != Format::kJudgeSheets || request.sheets.perJudge) return std::nullopt;
+      request.sheets.perJudge = true;
+    } else if (!optionsEnded && argument == "--leer") {
+      if (request.format != Format::kJudgeSheets || request.sheets.blankSheets != 0 ||
+          i + 1 >= arguments.size()) {
+        return std::nullopt;
+      }
+      const std::optional<int> count = BlankSheetCount(arguments[++i]);
+      if (!count) return std::nullopt;
+      request.sheets.blankSheets = *count;
     } else {
       positional.push_back(argument);
     }
+  }
+  // The sheets are the same for every judging: a folder at most.
+  if (request.format == Format::kJudgeSheets) {
+    if (positional.size() > 1) return std::nullopt;
+    request.settings = {true, true, kRounds};
+    if (positional.size() == 1) {
+      if (positional[0].empty()) return std::nullopt;
+      request.folder = positional[0];
+    }
+    return request;
   }
   if (positional.empty() || positional.size() > 3) return std::nullopt;
   const std::string rounds = positional.size() >= 2 ? positional[1] : std::string();
@@ -192,8 +238,7 @@ bool WriteJudgesReport(Platform& system, const Request& request, const Evaluatio
 
 int Export(Platform& system, const Request& request) {
   const bool toStandardOutput = request.output && *request.output == "-";
-  const std::string defaultName(request.format == Format::kCsv ? kResultsCsvName
-                                                               : kResultsHtmlName);
+  const std::string defaultName(DefaultName(request.format));
   // The name shown to the user, and the file itself: an -o name counts from
   // the directory the program was started in, the default name stands in
   // the competition's folder, beside Ergebnis.txt.
@@ -227,9 +272,29 @@ int Export(Platform& system, const Request& request) {
     return WriteJudgesReport(system, request, *evaluation) ? WalkStatus(system, *evaluation)
                                                            : kExitFailed;
   }
-  const std::string bytes = request.format == Format::kCsv
-                                ? ResultsCsv(evaluation->data, request.csvStyle)
-                                : ResultsHtml(evaluation->data, evaluation->marks);
+    std::string bytes;
+  switch (request.format) {
+    case Format::kCsv:
+      bytes = ResultsCsv(evaluation->data, request.csvStyle);
+      break;
+    case Format::kJudges:  // written above
+    case Format::kHtml:
+      bytes = ResultsHtml(evaluation->data, evaluation->marks);
+      break;
+    case Format::kJudgeSheets:
+      // Sheets are printed before anybody flies: without a participant file
+      // the walk has read no info file yet.
+      ReadCompetitionInfo(system, evaluation->data.info);
+      if (evaluation->data.participantCount == 0 && request.sheets.blankSheets == 0 &&
+          evaluation->end != WalkEnd::kFaultyFile && evaluation->stopFailure == 0) {
+        Complain(system,
+                 "kein Teilnehmer angemeldet (TEILN_01.dat fehlt), nichts geschrieben; "
+                 "--leer N schreibt N leere Bögen");
+        return kExitFailed;
+      }
+      bytes = JudgeSheetsHtml(evaluation->data, evaluation->marks, request.sheets);
+      break;
+  }
 
   std::optional<std::string> failure;
   if (toStandardOutput) {

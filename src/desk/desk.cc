@@ -597,4 +597,13 @@ RunOutcome Desk::Run(std::string_view mode, std::string_view rounds) {
   return outcome;
 }
 
+std::optional<std::string> Desk::JudgeSheets(const JudgeSheetOptions& options) {
+  const RunSettings everything{true, true, kRounds};
+  const std::unique_ptr<Evaluation> evaluation =
+      EvaluateCompetition(platform_, platform_, everything);
+  if (!evaluation->coefficientsRead) return std::nullopt;
+  ReadCompetitionInfo(platform_, evaluation->data.info);
+  return JudgeSheetsHtml(evaluation->data, evaluation->marks, options);
+}
+
 }  // namespace q7r::desk

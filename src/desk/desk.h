@@ -17,6 +17,7 @@
 #include "check/finding.h"
 #include "desk/competition.h"
 #include "desk/field_rules.h"
+#include "export/judge_sheets.h"
 #include "platform/platform.h"
 
 namespace q7r::desk {
@@ -103,6 +104,9 @@ class Desk {
   // A run of q7r with the mode ("b", "f", "g") and the round count
   // ("1".."3"), which writes every report; its console text captured.
   RunOutcome Run(std::string_view mode, std::string_view rounds);
+  // The judges' sheets of the files as they stand, the page q7r-export
+  // bogen writes; nothing when koeff.dat cannot be read.
+  std::optional<std::string> JudgeSheets(const JudgeSheetOptions& options);
 
  private:
   using Edit = std::function<std::string(Competition&)>;

@@ -126,4 +126,10 @@ std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
   return evaluation;
 }
 
+void ReadCompetitionInfo(Files& files, CompetitionInfo& info) {
+  IoStatus status;
+  InputTextFile input(files, status);
+  ReadInfoFile(input, status, info);
+}
+
 }  // namespace q7r

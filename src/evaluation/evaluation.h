@@ -133,6 +133,12 @@ struct Evaluation {
 std::unique_ptr<Evaluation> EvaluateCompetition(Files& files, Clock& clock,
                                                 const RunSettings& settings);
 
+// The titles and the date label as a sheet printed now would show them:
+// q7r_info.txt read once, its defaults where it cannot be read. The walk
+// reads it only before a participant's sheet, so a competition without
+// participants needs this to have titles at all.
+void ReadCompetitionInfo(Files& files, CompetitionInfo& info);
+
 }  // namespace q7r
 
 #endif  // Q7R_EVALUATION_EVALUATION_H_

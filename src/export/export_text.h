@@ -33,6 +33,8 @@ std::string IntegerText(std::int32_t value);
 // A text for a web page: the five characters that markup gives a meaning
 // (& < > " ') as references, so that no text of the files becomes markup.
 std::string HtmlEscaped(std::string_view text);
+// A text from the competition files, ready for a web page.
+inline std::string HtmlText(const ShortText& text) { return HtmlEscaped(ExportText(text)); }
 
 }  // namespace q7r
 

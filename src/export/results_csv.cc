@@ -13,8 +13,8 @@ std::string ResultsCsv(const CompetitionData& data, CsvStyle style) {
   std::string out(kCsvByteOrderMark);
   CsvRow row(out, style);
   for (const std::string_view head :
-       {"Platz", "Start-Nr.", "Name", "Verein", "Modell", "Kanal", "Bau", "Flug", "Gesamt",
-        "1. Durchgang", "2. Durchgang", "3. Durchgang"}) {
+       {"Platz", "Start-Nr.", "Name", "Verein", "Modell", "Kanal", "Bau", "Bau mit Faktor", "Flug",
+        "Gesamt", "1. Durchgang", "2. Durchgang", "3. Durchgang"}) {
     row.Text(head);
   }
   row.End();
@@ -27,8 +27,10 @@ std::string ResultsCsv(const CompetitionData& data, CsvStyle style) {
     row.Text(ExportText(entry.model));
     row.Number(IntegerText(entry.channel));
     // The build column of the results list: the score before the
-    // missing-judge factor, while the total holds the factored one.
+    // missing-judge factor; then the score the total holds, after it, so
+    // that the build and flight scores a spreadsheet adds give the total.
     row.Number(ScoreText(entry.buildScoreUnscaled, 1));
+    row.Number(ScoreText(entry.buildScore, 1));
     row.Number(ScoreText(entry.flightScore, 1));
     row.Number(ScoreText(entry.totalScore, 1));
     for (int round = 1; round <= kRounds; ++round) {

@@ -1,6 +1,7 @@
 // The results as a CSV file: a head row, then one row per participant in
 // place order with place, start number, name, club, model, channel, build
-// score, flight score, total and the three round scores. Every number is
+// score before and after the missing-judge factor, flight score, total and
+// the three round scores. Every number is
 // the text the printed reports show for it; texts are UTF-8.
 #ifndef Q7R_EXPORT_RESULTS_CSV_H_
 #define Q7R_EXPORT_RESULTS_CSV_H_

@@ -38,10 +38,21 @@ dl.pilot dd { margin: 0; }
 p.score { margin: .25rem 0; }
 p.competition { margin: .5rem 0 0; color: #555; font-size: .85rem; }
 footer { margin-top: 2rem; color: #555; font-size: .85rem; }
+p.note { margin: -.5rem 0 1rem; font-size: .9rem; }
+/* The sign stands beside the number, which stays in line with the others. */
+.results td.factored { position: relative; }
+.results sup { line-height: 0; position: absolute; margin-left: .1em; }
 @media (max-width: 40rem) {
   body { padding: .5rem; font-size: .9rem; }
   h1 { font-size: 1.25rem; }
   th, td { padding: .25rem .3rem; }
+  /* On a phone the total stays at the right edge and the name at the left
+     while the columns between them are scrolled sideways. */
+  .results .total, .results .name { position: sticky; z-index: 1; background: #fff; }
+  .results .total { right: 0; box-shadow: -2px 0 0 #bbb; }
+  .results .name { left: 0; }
+  .results tbody tr:nth-child(even) > .total, .results tbody tr:nth-child(even) > .name {
+    background: #f2f2f2; }
 }
 @media print {
   @page { size: A4; margin: 12mm; }
@@ -58,35 +69,8 @@ footer { margin-top: 2rem; color: #555; font-size: .85rem; }
 }
 )";
 
-// The five characters that markup gives a meaning, as references.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
-}
-
 // A text from the competition files, ready for the page.
-std::string Shown(const ShortText& text) { return Escaped(ExportText(text)); }
+std::string Shown(const ShortText& text) { return HtmlText(text); }
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + IntegerText(value); }
 
@@ -101,6 +85,12 @@ std::string ModeText(const RunSettings& settings) {
   if (settings.judgeBuild) return "Nur Baubewertung";
   if (settings.judgeFlight) return "Nur Flugbewertung" + rounds;
   return "";
+}
+
+// Where the factor for a missing third judge changed the build score, the
+// sheet shows the factored sum and the results mark the build column.
+bool FactorChangedBuild(const ParticipantEntry& entry) {
+  return !(entry.buildScore == entry.buildScoreUnscaled);
 }
 
 class Page {
@@ -158,8 +148,16 @@ class Page {
   void NumberCell(std::string_view text) {
     out_ += "<td class=\"num\">" + std::string(text) + "</td>";
   }
-  void ColumnHead(std::string_view text, bool number = false) {
-    out_ += number ? "<th scope=\"col\" class=\"num\">" : "<th scope=\"col\">";
+  void ColumnHead(std::string_view text, bool number = false, std::string_view kind = "") {
+    out_ += "<th scope=\"col\"";
+    if (number || !kind.empty()) {
+      out_ += " class=\"";
+      out_ += number ? "num" : "";
+      out_ += number && !kind.empty() ? " " : "";
+      out_ += kind;
+      out_ += "\"";
+    }
+    out_ += ">";
     out_ += text;
     out_ += "</th>";
   }
@@ -192,26 +190,38 @@ class Page {
     out_ += "<thead><tr>";
     ColumnHead("Platz", true);
     ColumnHead("Start-Nr.", true);
-    ColumnHead("Name");
+    ColumnHead("Name", false, "name");
     ColumnHead("Verein");
     ColumnHead("Modell");
     ColumnHead("Bau", true);
     ColumnHead("Flug", true);
-    ColumnHead("Gesamt", true);
+    ColumnHead("Gesamt", true, "total");
     out_ += "</tr></thead>\n<tbody>\n";
+    bool factored = false;
     for (const int q : ParticipantsInPlaceOrder(data_.participants, data_.participantCount)) {
       const ParticipantEntry& entry = data_.participants[q];
       out_ += "<tr>";
       NumberCell(IntegerText(entry.place));
       NumberCell(IntegerText(entry.startNumber));
-      RowHead("<a href=\"#" + SheetId(q) + "\">" + Shown(entry.name) + "</a>");
+      out_ += "<th scope=\"row\" class=\"name\"><a href=\"#" + SheetId(q) + "\">" +
+              Shown(entry.name) + "</a></th>";
       Cell(Shown(entry.club));
       Cell(Shown(entry.model));
       // The build column of the results list: the score before the
-      // missing-judge factor, while the total holds the factored one.
-      NumberCell(ScoreText(entry.buildScoreUnscaled, 1));
+      // missing-judge factor, while the total holds the factored one. Where
+      // the factor changed it (as the pilot's sheet shows), a sign leads to
+      // the note under the table, so that nobody adds up the columns in vain.
+      const std::string build = ScoreText(entry.buildScoreUnscaled, 1);
+      if (FactorChangedBuild(entry)) {
+        factored = true;
+        out_ += "<td class=\"num factored\">" + build +
+                "<sup><a href=\"#faktor\" title=\"Gesamt mit Bau \xC3\x97 " + FactorText() +
+                "\">*</a></sup></td>";
+      } else {
+        NumberCell(build);
+      }
       NumberCell(ScoreText(entry.flightScore, 1));
-      NumberCell(ScoreText(entry.totalScore, 1));
+      out_ += "<td class=\"num total\">" + ScoreText(entry.totalScore, 1) + "</td>";
       out_ += "</tr>\n";
     }
     if (data_.participantCount == 0) {
@@ -219,7 +229,24 @@ class Page {
     }
     out_ += "</tbody>\n";
     CloseTable();
+    if (factored) {
+      out_ +=
+          "<p class=\"note\" id=\"faktor\">* Punktrichter 3 hat keine Baunoten gegeben: "
+          "die Gesamtpunktzahl enth\xC3\xA4lt die Baubewertung \xC3\x97 " +
+          FactorText() +
+          " (Faktor aus koeff.dat), die Spalte Bau zeigt die Baubewertung vor dem Faktor.</p>\n";
+    }
     out_ += "</section>\n";
+  }
+
+  // The build factor as koeff.dat gives it: its digits up to the sixth
+  // decimal, without trailing zeros ("1.5", "1.25", "2").
+  std::string FactorText() const {
+    std::string text = ScoreText(data_.coefficients.buildFactor, 6);
+    if (text.find('.') == std::string::npos || text.find('E') != std::string::npos) return text;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
   }
 
   void Sheet(int q) {
@@ -273,7 +300,7 @@ class Page {
     out_ += "</tr>\n";
     // The factor for a missing third judge, shown where it changed the
     // build score.
-    if (!(entry.buildScore == entry.buildScoreUnscaled)) {
+    if (FactorChangedBuild(entry)) {
       out_ += "<tr><th scope=\"row\" colspan=\"5\">Summe × " +
               ScoreText(coefficients.buildFactor, 3) + " (Faktor ohne Punktrichter 3)</th>";
       NumberCell(ScoreText(entry.buildScore, 1));

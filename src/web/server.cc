@@ -349,6 +349,32 @@ struct DeskServer::Impl {
     server.Get("/desk.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
       response.set_content(std::string(kPageJs), "text/javascript; charset=utf-8");
     });
+    // The judges' sheets to print, read-only: every pilot's, each judge's
+    // (?je-punktrichter) or blank ones (?leer=N). Its style is inline and it
+    // has no script.
+    server.Get("/bogen", [this](const httplib::Request& request, httplib::Response& response) {
+      JudgeSheetOptions options;
+      options.perJudge = request.has_param("je-punktrichter");
+      if (request.has_param("leer")) {
+        const std::optional<int> count = BlankSheetCount(request.get_param_value("leer"));
+        if (!count) {
+          Refuse(response, 400, "Die Zahl der leeren Bögen ist 1 bis 99.");
+          return;
+        }
+        options.blankSheets = *count;
+      }
+      const std::lock_guard<std::mutex> hold(deskLock);
+      const std::optional<std::string> page = desk.JudgeSheets(options);
+      if (!page) {
+        Refuse(response, 409, "Ohne lesbare koeff.dat gibt es keine Bewertungsbögen.");
+        return;
+      }
+      response.headers.erase("Content-Security-Policy");
+      response.set_header("Content-Security-Policy",
+                          "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; "
+                          "form-action 'none'");
+      response.set_content(*page, "text/html; charset=utf-8");
+    });
     // The page has no icon; the browser's request for one gets an empty answer.
     server.Get("/favicon.ico", [](const httplib::Request& /*request*/,
                                   httplib::Response& response) { response.status = 204; });

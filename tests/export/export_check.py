@@ -10,8 +10,11 @@ CASE is one of
   program   the command line, the exit status, standard error and the rule
             that nothing but the output file is written;
   browser   the page opened in headless chromium, rendered to a PNG and a
-            PDF (exit status 77, a skip, where chromium or pdftotext is not
-            installed);
+            PDF, and measured in a frame of a phone's width (exit status 77,
+            a skip, where chromium or pdftotext is not installed);
+  sheets    the judges' sheets printed to PDF by headless chromium and read
+            back with pdftotext: a sheet per page, each with every label and
+            coefficient and its pilot (skipped as the browser case);
   spreadsheet  the CSV opened in LibreOffice Calc (headless, converted to a
             flat OpenDocument file and read back): texts that look like
             formulas must stay texts (exit status 77, a skip, where soffice
@@ -124,7 +127,7 @@ def read_csv(data, style):
     body = rows[1:]
     if style == 'spreadsheet':
         for row in body:
-            for i in [6, 7, 8, 9, 10, 11]:
+            for i in [6, 7, 8, 9, 10, 11, 12]:
                 check('.' not in row[i], 'CSV: decimal point in %r' % row)
                 row[i] = row[i].replace(',', '.')
     return body
@@ -143,6 +146,8 @@ class Page(html.parser.HTMLParser):
         self.row = None
         self.paragraph = None
         self.term = None
+        self.note = None
+        self.notes = []
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
@@ -162,6 +167,8 @@ class Page(html.parser.HTMLParser):
             check(tag == 'td' or 'scope' in attrs, 'HTML: a header cell without scope')
         elif tag == 'p' and 'score' in attrs.get('class', ''):
             self.paragraph = ''
+        elif tag == 'p' and attrs.get('id') == 'faktor':
+            self.note = ''
         elif tag in ('dt', 'dd'):
             self.term = (tag, '')
 
@@ -172,6 +179,9 @@ class Page(html.parser.HTMLParser):
         elif tag == 'tr':
             self.tables[-1]['rows'].append(self.row)
             self.row = None
+        elif tag == 'p' and self.note is not None:
+            self.notes.append(self.note)
+            self.note = None
         elif tag == 'p' and self.paragraph is not None:
             self.sections[self.section]['scores'].append(self.paragraph)
             self.paragraph = None
@@ -187,6 +197,8 @@ class Page(html.parser.HTMLParser):
             self.cell += data
         if self.paragraph is not None:
             self.paragraph += data
+        if self.note is not None:
+            self.note += data
         if self.term is not None:
             self.term = (self.term[0], self.term[1] + data)
 
@@ -229,6 +241,14 @@ def check_competition(source, mode, rounds, label):
         check(result.returncode == 0, '%s: q7r failed' % label)
         listed = read_results_list(os.path.join(folder, 'Ergebnis.txt'))
         check(len(listed) > 0, '%s: no rows in Ergebnis.txt' % label)
+        # Each pilot's build score after the factor, by start number: the
+        # score sheet's last build number (the sum, or the factored sum).
+        factored = {}
+        for n in range(1, len(listed) + 1):
+            sheet = read_score_sheet(os.path.join(folder, 'TEILN_%02d.out' % n))
+            factored[sheet['data']['Start-Nr']] = (sheet['build_sum'][-1],
+                                                   len(sheet['build_sum']) > 1,
+                                                   sheet['build_sum'][1:2])
         # The exporter is started elsewhere and given the folder.
         with tempfile.TemporaryDirectory() as elsewhere:
             out = os.path.join(elsewhere, 'x.csv')
@@ -247,7 +267,9 @@ def check_competition(source, mode, rounds, label):
             for row, line in zip(rows, listed):
                 check(row[0] == line['place'] and row[1] == line['start'] and
                       name_matches(row[2], line['name']) and name_matches(row[3], line['club']) and
-                      name_matches(row[4], line['model']) and row[6:9] == line['numbers'],
+                      name_matches(row[4], line['model']) and
+                      [row[6]] + row[8:10] == line['numbers'] and
+                      row[7] == factored[line['start']][0],
                       '%s %s: CSV row %r against %r' % (label, style, row, line))
         page = read_page(open(os.path.join(folder, 'Ergebnis.html'), 'rb').read())
         results = page.tables[0]
@@ -255,10 +277,22 @@ def check_competition(source, mode, rounds, label):
         body = results['rows'][1:]
         check(len(body) == len(listed), '%s: %d page rows for %d' % (label, len(body), len(listed)))
         for row, line in zip(body, listed):
+            # The build score carries the factor note's sign exactly where
+            # the pilot's sheet shows a factored sum.
+            sign = row[5].endswith('*')
+            check(sign == factored[line['start']][1], '%s: factor sign %r for %r' % (
+                label, row[5], line))
+            row = row[:5] + [row[5].rstrip('*')] + row[6:]
             check(row[0] == line['place'] and row[1] == line['start'] and
                   name_matches(row[2], line['name']) and name_matches(row[3], line['club']) and
                   name_matches(row[4], line['model']) and row[5:] == line['numbers'],
                   '%s: page row %r against %r' % (label, row, line))
+        # One note under the table where a sign stands, naming the factor
+        # the sheets show.
+        factors = {float(f[2][0]) for f in factored.values() if f[1]}
+        shown = {float(re.findall(NUMBER, note.split('×')[1])[0]) for note in page.notes}
+        check(len(page.notes) == len(factors) and shown == factors,
+              '%s: factor notes %r for %r' % (label, page.notes, factors))
         check_sheets(folder, page, len(listed), label)
         return page
 
@@ -401,7 +435,13 @@ def case_program():
             shutil.copy(os.path.join(examples, name), folder)
         before = files_of(folder)
         for args in [[], ['pdf', 'g', '3'], ['csv'], ['csv', 'gb', '3'], ['csv', 'g', '3', '.', 'x'],
-                     ['html', '--rfc4180', 'g', '3'], ['csv', '-o'], ['csv', 'g', '3', '-o', '']]:
+                     ['html', '--rfc4180', 'g', '3'], ['csv', '-o'], ['csv', 'g', '3', '-o', ''],
+                     # The sheets take no judging, and a count of 1 to 99.
+                     ['bogen', 'g', '3'], ['bogen', '.', '.'], ['bogen', '--leer'],
+                     ['bogen', '--leer', '0'], ['bogen', '--leer', '100'],
+                     ['bogen', '--leer', '2x'], ['bogen', '--leer', '2', '--leer', '3'],
+                     ['bogen', '--rfc4180'], ['csv', '--je-punktrichter', 'g', '3'],
+                     ['html', '--leer', '2', 'g', '3']]:
             result = run(EXPORT, args, folder)
             check(result.returncode == 2 and b'Aufruf: q7r-export' in result.stderr and
                   result.stdout == b'', 'usage expected for %r: %r' % (args, result))
@@ -426,10 +466,11 @@ def case_program():
         check(result.returncode == 1 and b'nicht geschrieben' in result.stderr,
               'unwritable output: %r' % result)
         os.symlink('koeff.dat', os.path.join(folder, 'link.csv'))
-        for target in ['TEILN_03.dat', 'link.csv']:
-            result = run(EXPORT, ['csv', '-o', target, 'g', '3'], folder)
+        for args in [['csv', '-o', 'TEILN_03.dat', 'g', '3'], ['csv', '-o', 'link.csv', 'g', '3'],
+                     ['bogen', '-o', 'q7r_info.txt'], ['bogen', '-o', 'link.csv']]:
+            result = run(EXPORT, args, folder)
             check(result.returncode == 1 and b'Eingabedatei' in result.stderr,
-                  'output onto an input file: %r' % result)
+                  'output onto an input file: %r %r' % (args, result))
         check(files_of(folder)['TEILN_03.dat'] == before['TEILN_03.dat'] and
               files_of(folder)['koeff.dat'] == before['koeff.dat'], 'an input file was changed')
 
@@ -455,6 +496,14 @@ def case_program():
         page = read_page(open(os.path.join(folder, 'Ergebnis.html'), 'rb').read())
         check(result.returncode == 0 and len(page.tables) == 1 and
               len(page.tables[0]['rows']) == 2, 'no participant: %r' % result)
+        # No sheets without a pilot, unless blank ones are asked for.
+        result = run(EXPORT, ['bogen'], folder)
+        check(result.returncode == 1 and 'kein Teilnehmer angemeldet'.encode() in result.stderr and
+              not os.path.exists(os.path.join(folder, 'Bewertungsboegen.html')),
+              'sheets without a pilot: %r' % result)
+        result = run(EXPORT, ['bogen', '--leer', '3', '-o', '-'], folder)
+        check(result.returncode == 0 and result.stdout.count(b'<section class="sheet">') == 3,
+              'three blank sheets: %r' % result.returncode)
 
         # No coefficient file: nothing written, status 1.
         os.remove(os.path.join(folder, 'koeff.dat'))
@@ -528,9 +577,10 @@ def case_browser():
         # line of the PDF's first page.
         first_page = text.split('\f')[0]
         for line in listed:
+            # The build score may carry the factor note's sign.
+            numbers = [r'.*' + re.escape(number) + r'\*?' for number in line['numbers']]
             pattern = r'\s+'.join([re.escape(line['place']), re.escape(line['start']),
-                                   re.escape(line['name'].strip())] +
-                                  [r'.*' + re.escape(number) for number in line['numbers']])
+                                   re.escape(line['name'].strip())] + numbers)
             check(re.search(pattern, first_page), 'PDF: no results row for %r' % line)
         for name in ['Klaus Übelhör', 'Günter Köhler', 'Thomas Reiß', 'Uwe Ölschläger',
                      'Bärbel Strauß', 'Anja Kämmerer']:
@@ -556,6 +606,194 @@ def case_browser():
         check(shown is not None and shown[0] == (1000, 1400), 'PNG size %r' % (shown and shown[0],))
         check(shown == images[0], 'PNG: the letters render unlike their references')
         check(shown != images[1], 'PNG: the check cannot tell a wrong encoding')
+        check_phone_layout(browser, page, 'example')
+    # Long names and clubs, 99 rows.
+    with tempfile.TemporaryDirectory() as folder:
+        ninety_nine(folder)
+        export(folder, ['html', 'g', '3'])
+        check_phone_layout(browser, os.path.join(folder, 'Ergebnis.html'), '99 pilots')
+
+
+# The page on a phone: a script added to a copy of the page measures where
+# the results' cells are on a 390 px wide screen and writes what it found
+# into the page. Headless chromium makes no window narrower than 500 px, so
+# the page is shown in a frame of a phone's size, whose host page copies
+# the findings out for chromium to dump.
+PHONE_SCRIPT = '''<script>
+const lines = [];
+const width = document.documentElement.clientWidth;
+lines.push('viewport ' + width + ' ' + document.documentElement.scrollWidth);
+const wrap = document.querySelector('section.results .table-wrap');
+function shown(cell) {
+  window.scrollTo(0, 0);
+  const top = cell.getBoundingClientRect().top;
+  window.scrollTo(0, window.scrollY + top - 50);
+  const box = cell.getBoundingClientRect();
+  if (box.left < 0 || box.right > width) return false;
+  const hit = document.elementFromPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+  return hit !== null && (hit === cell || cell.contains(hit));
+}
+const rows = document.querySelectorAll('table.results tbody tr');
+rows.forEach((row, r) => {
+  wrap.scrollLeft = 0;
+  [0, 2, 7].forEach((c) => { if (!shown(row.children[c])) lines.push('hidden ' + r + ' ' + c); });
+});
+// Every other column can be scrolled to in its frame.
+[rows[0], rows[rows.length - 1]].forEach((row) => {
+  Array.from(row.children).forEach((cell, c) => {
+    let seen = false;
+    for (let at = 0; at <= wrap.scrollWidth && !seen; at += 4) {
+      wrap.scrollLeft = at;
+      seen = shown(cell);
+    }
+    if (!seen) lines.push('unreachable ' + c);
+  });
+});
+lines.push('rows ' + rows.length);
+const pre = document.createElement('pre');
+pre.id = 'measured';
+pre.textContent = lines.join('\\n');
+document.body.appendChild(pre);
+</script>'''
+
+
+def check_phone_layout(browser, page, label):
+    """Place, name and total of every row inside a 390 px screen without
+    scrolling sideways; every column reachable by scrolling its table."""
+    source = open(page, encoding='utf-8').read()
+    measured_page = page.replace('.html', '-phone.html')
+    open(measured_page, 'w', encoding='utf-8').write(source.replace('</body>', PHONE_SCRIPT +
+                                                                    '</body>'))
+    host = page.replace('.html', '-host.html')
+    open(host, 'w', encoding='utf-8').write(
+        '<!DOCTYPE html><html><body style="margin:0">'
+        '<iframe id="phone" style="border:0;width:390px;height:844px" src="%s"></iframe>'
+        '<script>window.addEventListener("load", () => { const p = document.createElement("pre");'
+        ' p.id = "measured"; p.textContent = document.getElementById("phone").contentDocument'
+        '.getElementById("measured").textContent; document.body.appendChild(p); });</script>'
+        '</body></html>' % os.path.basename(measured_page))
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([browser] + chromium_args(profile) +
+                                ['--window-size=800,1000', '--hide-scrollbars',
+                                 '--allow-file-access-from-files', '--virtual-time-budget=5000',
+                                 '--dump-dom', 'file://' + host], capture_output=True, timeout=120)
+    dom = result.stdout.decode('utf-8')
+    found = re.search(r'<pre id="measured">(.*?)</pre>\s*</body>', dom, re.S)
+    if not check(found is not None, '%s: the phone measurement did not run: %r' % (
+            label, result.stderr[-300:])):
+        return
+    lines = found.group(1).split('\n')
+    viewport = lines[0].split()
+    check(viewport[1] == '390' and viewport[2] == '390',
+          '%s: the page is %s px wide on a 390 px screen' % (label, viewport[2]))
+    check(lines[1:-1] == [], '%s at 390 px: %r' % (label, lines[1:-1][:10]))
+    check(lines[-1].startswith('rows ') and int(lines[-1].split()[1]) > 0,
+          '%s: no results rows measured' % label)
+
+
+# ---------------------------------------------------------------------------
+# The judges' sheets, printed to PDF by the browser and read back.
+
+def print_pages(browser, page):
+    """The text of each printed page of the file, as pdftotext lays it out."""
+    pdf = page.replace('.html', '.pdf')
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([browser] + chromium_args(profile) +
+                                ['--no-pdf-header-footer', '--print-to-pdf=' + pdf,
+                                 'file://' + page], capture_output=True, timeout=120)
+    check(result.returncode == 0, 'chromium failed: %r' % result.stderr[-500:])
+    text = subprocess.run(['pdftotext', '-layout', pdf, '-'], capture_output=True,
+                          check=True).stdout.decode('utf-8')
+    # Every page ends with a form feed.
+    return text.split('\f')[:-1]
+
+
+def item_rows(sheet):
+    """Label and coefficient of every build item and manoeuvre of a score
+    sheet of q7r."""
+    return [(row[0], row[1]) for row in sheet['build'] + sheet['flight']]
+
+
+def check_sheet_page(text, where, items, pilot, judge=None):
+    """One printed sheet: each item's label with its coefficient on a line
+    of its own, the pilot's data, the judges' signature lines."""
+    for label, coefficient in items:
+        check(re.search(r'^\s*%s\s+%s\s*$' % (re.escape(label), re.escape(coefficient)), text,
+                        re.M), '%s: no line "%s  %s"' % (where, label, coefficient))
+    for term, value in pilot:
+        check(re.search(r'%s\s+%s(\s|$)' % (re.escape(term), re.escape(value)), text),
+              '%s: no %s %s' % (where, term, value))
+    judges = [judge] if judge else [1, 2, 3]
+    check(re.findall(r'Unterschrift Punktrichter (\d)', text) == [str(j) for j in judges],
+          '%s: signature lines %r' % (where, re.findall(r'Unterschrift Punktrichter \d', text)))
+    check(text.count('Durchgang') == 3, '%s: not three rounds' % where)
+
+
+LONG = 'Sehr langer Text mit Umlauten äöü und Zeichen & < > " bis zum Ende der Zeile abc'[:80]
+
+
+def case_sheets():
+    browser = shutil.which('chromium') or shutil.which('chromium-browser')
+    if not browser or not shutil.which('pdftotext'):
+        print('chromium or pdftotext not installed')
+        return 1 if os.environ.get('Q7R_REQUIRE_BROWSER') else SKIP
+    examples = os.path.join(SOURCE, 'examples')
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(examples):
+            shutil.copy(os.path.join(examples, name), folder)
+        run(Q7R, ['g', '3'], folder)
+        count = len(read_results_list(os.path.join(folder, 'Ergebnis.txt')))
+        sheets = [read_score_sheet(os.path.join(folder, 'TEILN_%02d.out' % n))
+                  for n in range(1, count + 1)]
+        title = open(os.path.join(folder, 'q7r_info.txt'), 'rb').read().decode('cp437')
+        title = title.split('\r\n')[0]
+
+        def pilot_of(sheet):
+            return [('Start-Nr.', sheet['data']['Start-Nr']), ('Name', sheet['data']['Name']),
+                    ('Verein', sheet['data']['Verein']), ('Modell', sheet['data']['Modell']),
+                    ('Kanal', sheet['data']['Kanal'])]
+
+        # One sheet per pilot with all judges' columns, in number order.
+        shown = export(folder, ['bogen']).stdout
+        check(shown == b'Bewertungsboegen.html\n', 'sheets: name shown %r' % shown)
+        pages = print_pages(browser, os.path.join(folder, 'Bewertungsboegen.html'))
+        check(len(pages) == count, 'sheets: %d pages for %d pilots' % (len(pages), count))
+        for n, (page, sheet) in enumerate(zip(pages, sheets), 1):
+            check_sheet_page(page, 'sheet %d' % n, item_rows(sheet), pilot_of(sheet))
+            check(page.count('PR 1') == 4 and page.count('PR 3') == 4,
+                  'sheet %d: not every judge in the build and each round' % n)
+            # The title line may wrap; its first words start the page.
+            check(page.lstrip().startswith(' '.join(title.split()[:3])), 'sheet %d: title' % n)
+        # One per pilot and judge: the three of pilot 1, then those of 2, ...
+        export(folder, ['bogen', '--je-punktrichter', '-o', 'pr.html'])
+        pages = print_pages(browser, os.path.join(folder, 'pr.html'))
+        check(len(pages) == 3 * count, 'per judge: %d pages for %d pilots' % (len(pages), count))
+        for at, page in enumerate(pages):
+            sheet, judge = sheets[at // 3], at % 3 + 1
+            where = 'per judge page %d' % (at + 1)
+            check_sheet_page(page, where, item_rows(sheet), pilot_of(sheet), judge)
+            check('Bewertungsbogen Punktrichter %d' % judge in page, '%s: heading' % where)
+            check(page.count('PR %d' % judge) == 4 and
+                  all('PR %d' % other not in page for other in {1, 2, 3} - {judge}),
+                  '%s: judge columns' % where)
+
+    # Blank sheets before anybody registered, the titles at their longest
+    # and with characters markup gives a meaning: still one sheet a page.
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copy(os.path.join(examples, 'koeff.dat'), folder)
+        open(os.path.join(folder, 'q7r_info.txt'), 'wb').write(cp437(crlf(
+            LONG + '\n' + LONG + '\nDatum\n')))
+        export(folder, ['bogen', '--leer', '5'])
+        pages = print_pages(browser, os.path.join(folder, 'Bewertungsboegen.html'))
+        check(len(pages) == 5, 'blank: %d pages for 5' % len(pages))
+        for n, page in enumerate(pages, 1):
+            check_sheet_page(page, 'blank %d' % n, item_rows(sheets[0]),
+                             [('Start-Nr.', str(n))])
+            check(re.search(r'Name\s*$', page, re.M) and 'Günter Köhler' not in page,
+                  'blank %d: a name filled in' % n)
+            check(' '.join(page.split()).count('Sehr langer Text mit Umlauten äöü und Zeichen & < >')
+                  == 2, 'blank %d: the titles' % n)
+    return None
 
 
 # ---------------------------------------------------------------------------
@@ -625,7 +863,7 @@ def case_spreadsheet():
                       'spreadsheet: pilot %d column %d is %r, not the text %r' % (
                           n, column, line[column], guarded))
             # The numbers stay numbers, with the CSV's values.
-            for column in [0, 1, 5, 6, 7, 8, 9, 10, 11]:
+            for column in [0, 1, 5, 6, 7, 8, 9, 10, 11, 12]:
                 check(line[column][1] == 'float' and
                       float(line[column][2]) == float(csv_row[column].replace(',', '.')),
                       'spreadsheet: pilot %d column %d is %r, not the number %s' % (
@@ -634,7 +872,7 @@ def case_spreadsheet():
 
 
 CASES = dict(example=case_example, many=case_many, program=case_program, browser=case_browser,
-             spreadsheet=case_spreadsheet)
+             sheets=case_sheets, spreadsheet=case_spreadsheet)
 status = CASES[CASE]()
 for failure in failures[:50]:
     print('FAIL:', failure)

@@ -82,21 +82,23 @@ TEST(ResultsCsvTest, RowsInPlaceOrderWithTheReportsNumbers) {
     ASSERT_EQ(csv.compare(0, 3, "\xEF\xBB\xBF"), 0);
     const Records records = ParseCsv(csv.substr(3), spreadsheet ? ';' : ',');
     ASSERT_EQ(records.size(), 4U);
-    EXPECT_EQ(records[0], (std::vector<std::string>{
-                              "Platz", "Start-Nr.", "Name", "Verein", "Modell", "Kanal", "Bau",
-                              "Flug", "Gesamt", "1. Durchgang", "2. Durchgang", "3. Durchgang"}));
+    EXPECT_EQ(records[0],
+              (std::vector<std::string>{"Platz", "Start-Nr.", "Name", "Verein", "Modell", "Kanal",
+                                        "Bau", "Bau mit Faktor", "Flug", "Gesamt", "1. Durchgang",
+                                        "2. Durchgang", "3. Durchgang"}));
     const int order[] = {3, 1, 2};
     for (int row = 1; row <= 3; ++row) {
       const ParticipantEntry& entry = data.participants[order[row - 1]];
       const std::vector<std::string>& record = records[static_cast<std::size_t>(row)];
-      ASSERT_EQ(record.size(), 12U);
+      ASSERT_EQ(record.size(), 13U);
       EXPECT_EQ(record[0], std::to_string(row));
       EXPECT_EQ(record[1], std::to_string(entry.startNumber));
       EXPECT_EQ(record[5], std::to_string(entry.channel));
-      const Score scores[] = {entry.buildScoreUnscaled,  entry.flightScore,
-                              entry.totalScore,          entry.flightRoundScore[1],
-                              entry.flightRoundScore[2], entry.flightRoundScore[3]};
-      for (std::size_t k = 0; k < 6; ++k) {
+      const Score scores[] = {entry.buildScoreUnscaled,  entry.buildScore,
+                              entry.flightScore,         entry.totalScore,
+                              entry.flightRoundScore[1], entry.flightRoundScore[2],
+                              entry.flightRoundScore[3]};
+      for (std::size_t k = 0; k < 7; ++k) {
         std::string expected = ScoreField(scores[k], 0, 1);
         if (expected[0] == ' ') expected.erase(0, 1);  // the exponent form's sign place
         EXPECT_EQ(record[6 + k], spreadsheet ? WithDecimalComma(expected) : expected) << k;
@@ -113,22 +115,24 @@ TEST(ResultsCsvTest, RowsInPlaceOrderWithTheReportsNumbers) {
 }
 
 // The numbers as the printed list shows them, spelt out: one decimal,
-// rounded half away from zero on the stored value's digits, the factored
-// build score left out, the exponent form for 10^36 and more (here 2^120).
+// rounded half away from zero on the stored value's digits, the build
+// score before and after the factor, the exponent form for 10^36 and more
+// (here 2^120).
 TEST(ResultsCsvTest, NumbersAndQuotingSpeltOut) {
   const ExportFixture fixture;
   const std::string spreadsheet = ResultsCsv(*fixture.data, CsvStyle::kSpreadsheet);
-  EXPECT_NE(spreadsheet.find("\r\n1;0;Zoe;;;0;0,0;1,32922799578491587E+0036;"
+  EXPECT_NE(spreadsheet.find("\r\n1;0;Zoe;;;0;0,0;0,0;1,32922799578491587E+0036;"
                              "1,32922799578491587E+0036;0,0;0,0;1,32922799578491587E+0036\r\n"),
             std::string::npos);
-  EXPECT_NE(spreadsheet.find("\r\n2;7;\"J\xC3\xB6rg \"\"Joe\"\" Gro\xC3\x9F\";"
-                             "\"MFC Nord; S\xC3\xBC\x64\";Ka, 8;35;789,5;48,4;1232,6;-3,3;100,0;0,0"
-                             "\r\n"),
+  EXPECT_NE(spreadsheet.find(
+                "\r\n2;7;\"J\xC3\xB6rg \"\"Joe\"\" Gro\xC3\x9F\";"
+                "\"MFC Nord; S\xC3\xBC\x64\";Ka, 8;35;789,5;1184,3;48,4;1232,6;-3,3;100,0;0,0"
+                "\r\n"),
             std::string::npos);
   EXPECT_NE(spreadsheet.find("\r\n3;-1;<Anna> & 'Bo';"), std::string::npos);
   const std::string rfc = ResultsCsv(*fixture.data, CsvStyle::kRfc4180);
   EXPECT_NE(rfc.find("\r\n2,7,\"J\xC3\xB6rg \"\"Joe\"\" Gro\xC3\x9F\",MFC Nord; S\xC3\xBC\x64,"
-                     "\"Ka, 8\",35,789.5,48.4,1232.6,-3.3,100.0,0.0\r\n"),
+                     "\"Ka, 8\",35,789.5,1184.3,48.4,1232.6,-3.3,100.0,0.0\r\n"),
             std::string::npos);
 }
 
@@ -164,7 +168,7 @@ TEST(ResultsCsvTest, TextsThatLookLikeFormulasGetAnApostrophe) {
     const std::string csv = ResultsCsv(data, CsvStyle::kSpreadsheet);
     const std::string field = c.field;
     EXPECT_NE(csv.find("\r\n1;-4;" + field + ";" + field + ";" + field +
-                       ";0;0,0;0,0;0,0;-2,5;0,0;0,0\r\n"),
+                       ";0;0,0;0,0;0,0;0,0;-2,5;0,0;0,0\r\n"),
               std::string::npos)
         << csv;
   }
@@ -191,7 +195,7 @@ TEST(ResultsCsvTest, ControlCharactersBecomeBlanks) {
 TEST(ResultsCsvTest, NoParticipantGivesTheHeadRowOnly) {
   CompetitionData data;
   EXPECT_EQ(ResultsCsv(data, CsvStyle::kRfc4180),
-            "\xEF\xBB\xBFPlatz,Start-Nr.,Name,Verein,Modell,Kanal,Bau,Flug,Gesamt,"
+            "\xEF\xBB\xBFPlatz,Start-Nr.,Name,Verein,Modell,Kanal,Bau,Bau mit Faktor,Flug,Gesamt,"
             "1. Durchgang,2. Durchgang,3. Durchgang\r\n");
 }
 

@@ -8,6 +8,7 @@
 
 #include "export/export_fixture.h"
 #include "export/export_text.h"
+#include "export/tag_parser.h"
 #include "reports/results_list.h"
 #include "reports/score_field.h"
 #include "support/fake_platform.h"
@@ -15,158 +16,9 @@
 namespace q7r {
 namespace {
 
-// A parsed element: its tag, attributes, children and the text directly
-// inside it, with references resolved.
-struct Element {
-  std::string tag;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::vector<std::unique_ptr<Element>> children;
-  std::string text;
-
-  std::string Attribute(const std::string& name) const {
-    for (const auto& [key, value] : attributes) {
-      if (key == name) return value;
-    }
-    return "";
-  }
-  // The text of the element and everything inside it.
-  std::string AllText() const {
-    std::string all = text;
-    for (const auto& child : children) all += child->AllText();
-    return all;
-  }
-  void Collect(const std::string& name, std::vector<const Element*>& found) const {
-    for (const auto& child : children) {
-      if (child->tag == name) found.push_back(child.get());
-      child->Collect(name, found);
-    }
-  }
-  std::vector<const Element*> All(const std::string& name) const {
-    std::vector<const Element*> found;
-    Collect(name, found);
-    return found;
-  }
-};
-
-// A tag parser as strict as XML: every element closed in order (an empty
-// one as <x />), every attribute value quoted, and no "<" or "&" in text
-// but as the start of a tag or of one of the five references. Failures are
-// test failures.
-class TagParser {
- public:
-  explicit TagParser(const std::string& text) : text_(text) {}
-
-  std::unique_ptr<Element> Parse() {
-    auto root = std::make_unique<Element>();
-    std::vector<Element*> open = {root.get()};
-    const std::string doctype = "<!DOCTYPE html>";
-    EXPECT_EQ(text_.compare(0, doctype.size(), doctype), 0);
-    at_ = doctype.size();
-    while (at_ < text_.size()) {
-      if (text_[at_] != '<') {
-        open.back()->text += Text();
-        continue;
-      }
-      if (text_.compare(at_, 2, "</") == 0) {
-        at_ += 2;
-        const std::string name = Name();
-        Expect('>');
-        if (open.size() < 2 || open.back()->tag != name) {
-          ADD_FAILURE() << "</" << name << "> closes <" << open.back()->tag << ">";
-          return root;
-        }
-        open.pop_back();
-        continue;
-      }
-      ++at_;
-      auto element = std::make_unique<Element>();
-      element->tag = Name();
-      bool empty = false;
-      for (;;) {
-        Blanks();
-        if (text_.compare(at_, 2, "/>") == 0) {
-          at_ += 2;
-          empty = true;
-          break;
-        }
-        if (Peek() == '>') {
-          ++at_;
-          break;
-        }
-        const std::string key = Name();
-        Expect('=');
-        Expect('"');
-        const std::size_t end = text_.find('"', at_);
-        if (key.empty() || end == std::string::npos) {
-          ADD_FAILURE() << "bad attribute in <" << element->tag << "> at " << at_;
-          return root;
-        }
-        element->attributes.emplace_back(key, Resolve(text_.substr(at_, end - at_)));
-        at_ = end + 1;
-      }
-      Element* added = element.get();
-      open.back()->children.push_back(std::move(element));
-      if (!empty) open.push_back(added);
-    }
-    EXPECT_EQ(open.size(), 1U) << "unclosed <" << open.back()->tag << ">";
-    return root;
-  }
-
- private:
-  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
-  void Blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\n')) ++at_;
-  }
-  void Expect(char ch) {
-    if (Peek() != ch) ADD_FAILURE() << "expected '" << ch << "' at " << at_;
-    ++at_;
-  }
-  std::string Name() {
-    std::string name;
-    while (at_ < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 || text_[at_] == '-')) {
-      name += text_[at_++];
-    }
-    return name;
-  }
-  std::string Text() {
-    const std::size_t end = text_.find('<', at_);
-    std::string raw = text_.substr(at_, end - at_);
-    at_ = end == std::string::npos ? text_.size() : end;
-    return Resolve(raw);
-  }
-  static std::string Resolve(const std::string& raw) {
-    static const std::pair<const char*, char> kReferences[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] != '&') {
-        out += raw[i];
-        continue;
-      }
-      bool known = false;
-      for (const auto& [reference, ch] : kReferences) {
-        if (raw.compare(i, std::string(reference).size(), reference) == 0) {
-          out += ch;
-          i += std::string(reference).size() - 1;
-          known = true;
-          break;
-        }
-      }
-      EXPECT_TRUE(known) << "bare & in " << raw;
-    }
-    return out;
-  }
-
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
-
-std::vector<std::string> CellTexts(const Element& row) {
-  std::vector<std::string> cells;
-  for (const auto& cell : row.children) cells.push_back(cell->AllText());
-  return cells;
-}
+using testing::CellTexts;
+using testing::Element;
+using testing::TagParser;
 
 std::string Number(Score value, int decimals) {
   std::string text = ScoreField(value, 0, decimals);
@@ -218,7 +70,8 @@ TEST_F(ResultsHtmlTest, PageAndResultsTable) {
     ASSERT_EQ(cells.size(), 8U);
     EXPECT_EQ(cells[0], std::to_string(row + 1));
     EXPECT_EQ(cells[1], std::to_string(entry.startNumber));
-    EXPECT_EQ(cells[5], Number(entry.buildScoreUnscaled, 1));
+    // Pilot 1's build score was factored: its cell has the note's sign.
+    EXPECT_EQ(cells[5], Number(entry.buildScoreUnscaled, 1) + (q == 1 ? "*" : ""));
     EXPECT_EQ(cells[6], Number(entry.flightScore, 1));
     EXPECT_EQ(cells[7], Number(entry.totalScore, 1));
     EXPECT_EQ(rows[row]->All("a")[0]->Attribute("href"), "#teiln-0" + std::to_string(q));
@@ -281,6 +134,55 @@ TEST_F(ResultsHtmlTest, NegativeZeroPointsAndOneRound) {
   EXPECT_EQ(first->All("p")[1]->AllText(), "Flugwertung aus einem Durchgang \xC3\x97 0.5000: 48.4");
   EXPECT_EQ(page->All("caption")[0]->AllText(),
             "Ergebnisliste: Nur Flugbewertung nach 1 Flugdurchgang");
+}
+
+// The factor note: under the table where the factor changed a pilot's
+// build score, with the factor as koeff.dat gives it, and a sign at
+// exactly that pilot's build score; nowhere else.
+TEST_F(ResultsHtmlTest, FactorNoteExactlyWhereTheFactorChangedTheBuildScore) {
+  const auto marked = [](const Element& shown) {
+    std::vector<std::string> starts;
+    for (const Element* row : shown.All("table")[0]->All("tbody")[0]->All("tr")) {
+      const std::vector<const Element*> signs = row->All("sup");
+      if (!signs.empty()) {
+        EXPECT_EQ(signs[0]->AllText(), "*");
+        EXPECT_EQ(signs[0]->All("a")[0]->Attribute("href"), "#faktor");
+        starts.push_back(CellTexts(*row)[1]);
+      }
+    }
+    return starts;
+  };
+  const auto note = [](const Element& shown) -> std::string {
+    for (const Element* p : shown.All("p")) {
+      if (p->Attribute("id") == "faktor") return p->AllText();
+    }
+    return "";
+  };
+  // Pilot 1 (start number 7) has the factor; pilot 3 has no judge 3 build
+  // marks either, but a build score of 0, which the factor leaves as it is.
+  EXPECT_EQ(marked(*page), std::vector<std::string>{"7"});
+  EXPECT_NE(note(*page).find("Baubewertung \xC3\x97 1.5 (Faktor aus koeff.dat)"), std::string::npos)
+      << note(*page);
+  EXPECT_EQ(note(*page).find('*'), 0U);
+
+  struct Case {
+    const char* factor;
+    const char* shown;
+  };
+  for (const Case& c :
+       {Case{"1.25", "1.25"}, Case{"2", "2"}, Case{"1.3", "1.3"}, Case{"1.0625", "1.0625"}}) {
+    fixture.data->coefficients.buildFactor = S(c.factor);
+    const std::unique_ptr<Element> other =
+        TagParser(ResultsHtml(*fixture.data, *fixture.marks)).Parse();
+    EXPECT_NE(note(*other).find(std::string("\xC3\x97 ") + c.shown + " (Faktor"), std::string::npos)
+        << c.factor << ": " << note(*other);
+  }
+
+  fixture.data->participants[1].buildScore = fixture.data->participants[1].buildScoreUnscaled;
+  const std::unique_ptr<Element> none =
+      TagParser(ResultsHtml(*fixture.data, *fixture.marks)).Parse();
+  EXPECT_TRUE(marked(*none).empty());
+  EXPECT_EQ(note(*none), "");
 }
 
 TEST(ResultsHtmlEmptyTest, NoParticipant) {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "app/run_control.h"
+#include "evaluation/evaluation.h"
+#include "export/judge_sheets.h"
 #include "support/fake_platform.h"
 
 namespace q7r::web {
@@ -211,6 +213,39 @@ TEST_F(DeskServerTest, AnUnknownPathGetsAGermanAnswer) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->status, 404);
   EXPECT_EQ(json::parse(result->body)["error"], "Diese Anfrage kennt die Eingabe nicht.");
+}
+
+// The print view: the page q7r-export bogen writes from the same files,
+// allowed its inline style and nothing else; it changes no file.
+TEST_F(DeskServerTest, TheJudgeSheetsAreThoseOfTheExport) {
+  FakePlatform direct;
+  direct.files = ExampleFiles();
+  const std::unique_ptr<Evaluation> evaluation =
+      EvaluateCompetition(direct, direct, RunSettings{true, true, kRounds});
+  ReadCompetitionInfo(direct, evaluation->data.info);
+  struct Case {
+    const char* path;
+    JudgeSheetOptions options;
+    int status;
+  };
+  for (const Case& c : {Case{"/bogen", {}, 200}, Case{"/bogen?je-punktrichter", {true, 0}, 200},
+                        Case{"/bogen?leer=3", {false, 3}, 200}, Case{"/bogen?leer=0", {}, 400},
+                        Case{"/bogen?leer=x", {}, 400}}) {
+    SCOPED_TRACE(c.path);
+    const httplib::Result result = client->Get(c.path);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, c.status);
+    if (c.status != 200) continue;
+    EXPECT_EQ(result->body, JudgeSheetsHtml(evaluation->data, evaluation->marks, c.options));
+    EXPECT_EQ(result->get_header_value_count("Content-Security-Policy"), 1U);
+    EXPECT_EQ(result->get_header_value("Content-Security-Policy"),
+              "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; "
+              "form-action 'none'");
+  }
+  EXPECT_EQ(platform.files, ExampleFiles());
+  const httplib::Result page = client->Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<a href=\"/bogen\""), std::string::npos);
 }
 
 TEST(DeskServerToken, EachServerGetsItsOwn) {
