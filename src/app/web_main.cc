@@ -2,6 +2,9 @@
 // FOLDER (the current folder by default) on 127.0.0.1 and opens the page in
 // the default browser. Usage: q7r-web [--port N] [--no-browser] [FOLDER]
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +152,12 @@ int main(int argc, char** argv) {
          " kann nicht angelegt werden: " + platform->DescribeFailure(code));
     return kFailure;
   }
+
+#if defined(__GLIBC__)
+  // The server's threads take turns at the one desk: one heap for all of
+  // them, instead of one each that keeps the largest answer it ever built.
+  mallopt(M_ARENA_MAX, 1);
+#endif
 
   // The ending signals are taken by sigwait below, never by a handler, so
   // the server threads (which inherit the mask) are never interrupted.

@@ -20,6 +20,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kTokenHeader = "X-Q7R-Token";
+constexpr std::size_t kServerThreads = 4;
 // How a refusal of a stale change begins.
 constexpr std::string_view kStalePrefix = "Nicht gespeichert: ";
 
@@ -348,6 +349,10 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token)
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
   });
+  // Every request of the desk waits for the one desk lock: more threads
+  // than the page's few connections (a change, the poll of the files, a
+  // second window) would only each keep a heap of their own.
+  impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   impl_->Routes();
 }
 
