@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "check/source_file.h"
 
@@ -84,7 +83,7 @@ int FileCache::ReadBlock(FileHandle handle, char* buffer, std::size_t capacity,
   Open& file = found->second;
   const std::string& bytes = file.entry->bytes;
   const std::size_t count = std::min(capacity, bytes.size() - file.position);
-  std::memcpy(buffer, bytes.data() + file.position, count);
+  bytes.copy(buffer, count, file.position);
   file.position += count;
   *received = count;
   return 0;
