@@ -421,10 +421,9 @@ def sessions_case():
                 driver.switch_to.alert.accept()
                 check(wait_for(lambda: read(teiln02) == original02),
                       'TEILN_02.dat not restored')
-                check(wait_for(lambda: driver.find_element(By.NAME, 'name').get_attribute(
-                    'value') == 'Peter Brandt' or select_pilot(driver, 2) and
-                    driver.find_element(By.NAME, 'name').get_attribute('value') ==
-                    original02.split(b'\r\n')[0][6:].decode('cp437')),
+                name = original02.split(b'\r\n')[0][len(b'Name: '):].decode('cp437')
+                check(wait_for(lambda: select_pilot(driver, 2) and driver.find_element(
+                    By.NAME, 'name').get_attribute('value') == name),
                       'the page does not show the restored pilot')
                 check(wait_for(lambda: len([b for b in driver.find_elements(
                     By.CSS_SELECTOR, '.restore-pilot') if b.text == 'nur TEILN_02.dat']) == 3),
