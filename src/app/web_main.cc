@@ -3,6 +3,10 @@
 // the default browser; with --lan also the live results for the other
 // devices of the local network. Usage:
 // q7r-web [--port N] [--no-browser] [--lan] [FOLDER]
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,6 +131,12 @@ int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
          " kann nicht angelegt werden: " + platform->DescribeFailure(code));
     return kFailure;
   }
+
+#if defined(__GLIBC__)
+  // The server's threads take turns at the one desk: one heap for all of
+  // them, instead of one each that keeps the largest answer it ever built.
+  mallopt(M_ARENA_MAX, 1);
+#endif
 
   // Ctrl+C (and the console window closed, the terminal gone) from here
   // on ends the wait below rather than the process, before a thread starts.

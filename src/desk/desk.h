@@ -8,6 +8,7 @@
 #ifndef Q7R_DESK_DESK_H_
 #define Q7R_DESK_DESK_H_
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -63,6 +64,17 @@ struct Results {
   std::string stopFile;             // the file that ended the evaluation early, if any
 };
 
+// One earlier version in the history folder: a file as it stood before a
+// change. All files of one change carry the change's time (and a count
+// after it for a second change within one second). An empty version stands
+// for a file that was not there before the change.
+struct Version {
+  std::string name;    // in the history folder: "20250614-101530_TEILN_03.dat"
+  std::string change;  // the change: "20250614-101530", "20250614-101530-2"
+  std::string time;    // as the scorer reads it: "14.06.2025 10:15:30"
+  std::string file;    // "TEILN_03.dat", "koeff.dat", "q7r_info.txt"
+};
+
 struct RunOutcome {
   int exitStatus = 0;
   std::string console;  // what the run showed, UTF-8
@@ -97,6 +109,32 @@ class Desk {
   // The later pilots move up one number, all files in one step.
   std::string RemovePilot(int pilot);
 
+  // The labels of the build items (flight false, 1..8) and manoeuvres
+  // (1..13), which every pilot file repeats: all of them are rewritten.
+  std::string SetLabel(bool flight, int item, std::string_view value);
+
+  // The earlier versions of the competition files, the oldest first (the
+  // desk's own note of the open marks left out); "" or the reason in
+  // *failure when the history folder cannot be listed.
+  std::vector<Version> History(std::string* failure);
+  // One pilot's file as the version holds it (a version of TEILN_nn.dat),
+  // or every file as it stood just before the change: itself a change, the
+  // current files kept in the history first. The labels stay those of the
+  // competition; the open marks are those of that time.
+  std::string RestorePilot(int pilot, std::string_view version);
+  std::string RestoreCompetition(std::string_view change);
+
+  // The competition files whose bytes are no longer those the desk read or
+  // wrote: changed, made or removed by hand since.
+  std::vector<std::string> ChangedOnDisk();
+
+  // What a page saw: a number that changes whenever the pilot's file (or,
+  // for the competition, koeff.dat or q7r_info.txt) is written or read
+  // anew with other bytes. A change asked with an older one comes from a
+  // page that has not seen the change since.
+  std::uint64_t PilotVersion(int pilot) const;
+  std::uint64_t CompetitionVersion() const;
+
   // The evaluation of the files as they stand.
   Results Evaluate();
   // The folder's files, for the views that read them as they stand.
@@ -115,7 +153,12 @@ class Desk {
   std::string WriteNotes(const Competition& next);
   // The name a competition file has in the folder (letter case as found).
   std::string NameInFolder(const std::string& name);
-  std::string HistoryName(const std::string& name);
+  // The time (and count) that names the versions of one change.
+  std::string ChangeStamp();
+  std::string KeepVersion(const std::string& stamp, const std::string& name,
+                          const std::string& bytes);
+  std::string Restore(const std::function<std::string(const Competition&, Competition&)>& take,
+                      const std::map<std::string, std::optional<std::string>>& files);
   std::string ReplaceFile(const std::string& name, const std::string& bytes,
                           std::string* temporary);
 
@@ -126,8 +169,14 @@ class Desk {
   // The bytes of each competition file as the desk last read or wrote it;
   // nothing for a file that was not there.
   std::map<std::string, std::optional<std::string>> known_;
+  // The desk's note of the open marks as last read or written.
+  std::optional<std::string> notes_;
+  // The change's stamp that the last save kept its versions under.
+  std::string savedStamp_;
   std::string lastStamp_;
   int sameSecond_ = 0;
+  std::map<std::string, std::uint64_t> versions_;  // by the file's name
+  std::uint64_t revision_ = 0;
 };
 
 // The files of a competition and their bytes, as the desk writes them:

@@ -23,6 +23,8 @@ std::string FieldName(TextField field) {
       return "Titel";
     case TextField::kDateLabel:
       return "Datumszeile";
+    case TextField::kLabel:
+      return "Bezeichnung";
   }
   return "Feld";
 }
@@ -97,6 +99,8 @@ std::size_t MaxLength(TextField field) {
       return 78;  // the width of the lists
     case TextField::kDateLabel:
       return 40;
+    case TextField::kLabel:
+      return 16;  // the marks of the pilot file stay in their columns
   }
   return 0;
 }
@@ -121,6 +125,12 @@ std::optional<std::string> CheckText(TextField field, std::string_view utf8) {
       }
       at += length == 0 ? 1 : length;
     }
+  }
+  if (field == TextField::kLabel) {
+    // The file's reader takes the label up to the first colon.
+    if (utf8.find(':') != std::string_view::npos)
+      return name + ": ein Doppelpunkt ist nicht erlaubt.";
+    if (Trimmed(utf8).empty()) return name + ": bitte eine Bezeichnung eingeben.";
   }
   if (Characters(utf8) > MaxLength(field)) {
     return name + ": höchstens " + std::to_string(MaxLength(field)) +

@@ -16,7 +16,8 @@
 namespace q7r::desk {
 
 // The text fields of a pilot and of the competition.
-enum class TextField { kName, kClub, kModel, kRemark, kTitle, kDateLabel };
+// kLabel: the label of a build item or manoeuvre.
+enum class TextField { kName, kClub, kModel, kRemark, kTitle, kDateLabel, kLabel };
 
 // The most characters a field may have: the columns the results list and the
 // start list give it (the blank after the file's colon takes one of them).

@@ -10,7 +10,7 @@ nlohmann::json MarkJson(const desk::Mark& mark) {
   return mark.open() ? nlohmann::json(nullptr) : nlohmann::json(mark.text);
 }
 
-nlohmann::json PilotJson(const desk::Pilot& pilot, int number) {
+nlohmann::json PilotJson(const desk::Pilot& pilot, int number, std::uint64_t version) {
   nlohmann::json build = nlohmann::json::array();
   for (const auto& item : pilot.build) {
     nlohmann::json judges = nlohmann::json::array();
@@ -28,6 +28,7 @@ nlohmann::json PilotJson(const desk::Pilot& pilot, int number) {
     flight.push_back(rounds);
   }
   return {{"number", number},
+          {"version", version},
           {"name", pilot.name},
           {"club", pilot.club},
           {"startNumber", pilot.startNumber},
@@ -74,12 +75,14 @@ nlohmann::json CompetitionJson(desk::Desk& desk) {
   const desk::Competition& competition = desk.competition();
   nlohmann::json pilots = nlohmann::json::array();
   for (std::size_t i = 0; i < competition.pilots.size(); ++i) {
-    pilots.push_back(PilotJson(competition.pilots[i], static_cast<int>(i) + 1));
+    const int number = static_cast<int>(i) + 1;
+    pilots.push_back(PilotJson(competition.pilots[i], number, desk.PilotVersion(number)));
   }
   nlohmann::json notes = nlohmann::json::array();
   for (const desk::FieldNote& note : desk.Notes()) {
     notes.push_back({{"warning", note.warning}, {"text", note.text}});
   }
+  state["version"] = desk.CompetitionVersion();
   state["titles"] = competition.titles;
   state["dateLabel"] = competition.dateLabel;
   state["buildCoefficients"] = competition.buildCoefficients;

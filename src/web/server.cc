@@ -28,6 +28,9 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kTokenHeader = "X-Q7R-Token";
+constexpr std::size_t kServerThreads = 4;
+// How a refusal of a stale change begins.
+constexpr std::string_view kStalePrefix = "Nicht gespeichert: ";
 
 void Answer(httplib::Response& response, int status, const json& body) {
   response.status = status;
@@ -54,6 +57,12 @@ class Body {
     const auto value = found->get<std::int64_t>();
     if (value < -1000000 || value > 1000000) return std::nullopt;
     return static_cast<int>(value);
+  }
+  // The version a page saw, when the request names one.
+  std::optional<std::int64_t> Version() const {
+    const auto found = json_.find("version");
+    if (found == json_.end() || !found->is_number_unsigned()) return std::nullopt;
+    return found->get<std::int64_t>();
   }
 
  private:
@@ -175,13 +184,34 @@ struct DeskServer::Impl {
     return httplib::Server::HandlerResponse::Unhandled;
   }
 
-  // A change of the desk: the refusal, or the new state.
+  // A change of the desk: the refusal, or the new state. A change asked
+  // from an older state than the desk's gets 409 and the state as it is.
   void Changed(httplib::Response& response, const std::string& refusal) {
     if (refusal.empty()) Touch();
     json state = CompetitionJson(desk);
     state["ok"] = refusal.empty();
     if (!refusal.empty()) state["error"] = refusal;
-    Answer(response, refusal.empty() ? 200 : 422, state);
+    const bool stale = refusal.starts_with(kStalePrefix);
+    state["stale"] = stale;
+    Answer(response, refusal.empty() ? 200 : stale ? 409 : 422, state);
+  }
+
+  // A change names the version of the pilot (or of the competition data)
+  // that its page showed; one made since in another window makes it stale.
+  // A request without a version (a script) is taken as it is.
+  static std::string Stale(const Body& body, std::uint64_t current, const std::string& what) {
+    const std::optional<std::int64_t> seen = body.Version();
+    if (!seen || static_cast<std::uint64_t>(*seen) == current) return {};
+    return std::string(kStalePrefix) + what +
+           " wurde inzwischen in einem anderen Fenster (oder von Hand) geändert; diese Eingabe "
+           "ist nicht gespeichert, damit jene Änderung nicht verloren geht. Die Seite zeigt jetzt "
+           "den neuen Stand: bitte die Eingabe wiederholen.";
+  }
+  std::string StalePilot(const Body& body, int pilot) {
+    return Stale(body, desk.PilotVersion(pilot), "Pilot " + std::to_string(pilot));
+  }
+  std::string StaleCompetition(const Body& body) {
+    return Stale(body, desk.CompetitionVersion(), "Der Wettbewerb");
   }
 
   std::string ChangePilot(const Body& body) {
@@ -189,6 +219,7 @@ struct DeskServer::Impl {
     const std::optional<std::string> field = body.Text("field");
     const std::optional<std::string> value = body.Text("value");
     if (!pilot || !field || !value) return kMalformed;
+    if (std::string stale = StalePilot(body, *pilot); !stale.empty()) return stale;
     if (const std::optional<desk::TextField> text = PilotTextField(*field)) {
       return desk.SetPilotText(*pilot, *text, *value);
     }
@@ -214,6 +245,7 @@ struct DeskServer::Impl {
       if (!round) return kMalformed;
       place.round = *round;
     }
+    if (std::string stale = StalePilot(body, *pilot); !stale.empty()) return stale;
     return desk.SetMark(place, *value);
   }
 
@@ -221,6 +253,7 @@ struct DeskServer::Impl {
     const std::optional<std::string> field = body.Text("field");
     const std::optional<std::string> value = body.Text("value");
     if (!field || !value) return kMalformed;
+    if (std::string stale = StaleCompetition(body); !stale.empty()) return stale;
     if (*field == "title1") return desk.SetTitle(desk::TextField::kTitle, 1, *value);
     if (*field == "title2") return desk.SetTitle(desk::TextField::kTitle, 2, *value);
     if (*field == "dateLabel") return desk.SetTitle(desk::TextField::kDateLabel, 0, *value);
@@ -231,6 +264,7 @@ struct DeskServer::Impl {
     const std::optional<std::string> which = body.Text("which");
     const std::optional<std::string> value = body.Text("value");
     if (!which || !value) return kMalformed;
+    if (std::string stale = StaleCompetition(body); !stale.empty()) return stale;
     return desk.SetWeight(*which, body.Number("item").value_or(0), *value);
   }
 
@@ -257,6 +291,25 @@ struct DeskServer::Impl {
     response.set_header("Content-Security-Policy",
                         "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.set_content(page, "text/html; charset=utf-8");
+  }
+
+  std::string ChangeLabel(const Body& body) {
+    const std::optional<std::string> table = body.Text("table");
+    const std::optional<int> item = body.Number("item");
+    const std::optional<std::string> value = body.Text("value");
+    if (!table || !item || !value || (*table != "build" && *table != "flight")) return kMalformed;
+    if (std::string stale = StaleCompetition(body); !stale.empty()) return stale;
+    return desk.SetLabel(*table == "flight", *item, *value);
+  }
+
+  std::string Restore(const Body& body) {
+    if (const std::optional<std::string> change = body.Text("change")) {
+      return desk.RestoreCompetition(*change);
+    }
+    const std::optional<int> pilot = body.Number("pilot");
+    const std::optional<std::string> version = body.Text("version");
+    if (!pilot || !version) return kMalformed;
+    return desk.RestorePilot(*pilot, *version);
   }
 
   // A changing route: the body parsed, the change made under the lock.
@@ -403,8 +456,36 @@ struct DeskServer::Impl {
     Route("/api/pilots/add", [this](const Body& /*body*/) { return desk.AddPilot(); });
     Route("/api/pilots/remove", [this](const Body& body) -> std::string {
       const std::optional<int> pilot = body.Number("pilot");
-      return pilot ? desk.RemovePilot(*pilot) : kMalformed;
+      if (!pilot) return kMalformed;
+      if (std::string stale = StalePilot(body, *pilot); !stale.empty()) return stale;
+      return desk.RemovePilot(*pilot);
     });
+    Route("/api/label", [this](const Body& body) { return ChangeLabel(body); });
+    Route("/api/restore", [this](const Body& body) { return Restore(body); });
+    // What the page asks every few seconds: which files were changed by
+    // hand since the desk read them. Only the files are compared, nothing
+    // is evaluated.
+    server.Get("/api/changes",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 const std::lock_guard<std::mutex> hold(deskLock);
+                 Answer(response, 200, json{{"ok", true}, {"changed", desk.ChangedOnDisk()}});
+               });
+    server.Get("/api/history",
+               [this](const httplib::Request& /*request*/, httplib::Response& response) {
+                 const std::lock_guard<std::mutex> hold(deskLock);
+                 std::string failure;
+                 const std::vector<desk::Version> versions = desk.History(&failure);
+                 json list = json::array();
+                 for (const desk::Version& version : versions) {
+                   list.push_back({{"name", version.name},
+                                   {"change", version.change},
+                                   {"time", version.time},
+                                   {"file", version.file}});
+                 }
+                 json answer{{"ok", failure.empty()}, {"versions", list}};
+                 if (!failure.empty()) answer["error"] = failure;
+                 Answer(response, 200, answer);
+               });
     server.Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
       const Body body(request.body);
       const std::optional<std::string> mode = body.Text("mode");
@@ -442,6 +523,10 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 #endif
   });
+  // Every request of the desk waits for the one desk lock: more threads
+  // than the page's few connections (a change, the poll of the files, a
+  // second window) would only each keep a heap of their own.
+  impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   impl_->Routes();
 }
 

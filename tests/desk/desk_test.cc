@@ -9,7 +9,9 @@
 #include "app/run_control.h"
 #include "check/checker.h"
 #include "desk/file_text.h"
+#include "model/file_names.h"
 #include "support/fake_platform.h"
+#include "support/folder_platform.h"
 
 namespace q7r::desk {
 namespace {
@@ -245,7 +247,18 @@ class DeskSaving : public ::testing::Test {
     platform.files = ExampleFiles();
     ASSERT_TRUE(desk.Load());
   }
-  FakePlatform platform;
+  // The history as the page lists it, each version as "change file".
+  std::vector<std::string> Listed() {
+    std::string failure;
+    std::vector<std::string> listed;
+    for (const Version& version : desk.History(&failure)) {
+      listed.push_back(version.change + " " + version.file);
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(platform.entered, "");  // back in the competition folder
+    return listed;
+  }
+  FolderPlatform platform;
   Desk desk{platform};
 };
 
@@ -300,9 +313,13 @@ TEST_F(DeskSaving, RemovingAPilotRenumbersTheLaterFiles) {
   EXPECT_EQ(platform.files["TEILN_10.dat"], examples.at("TEILN_11.dat"));
   EXPECT_EQ(platform.files["TEILN_11.dat"], examples.at("TEILN_12.dat"));
   EXPECT_FALSE(platform.files.contains("TEILN_12.dat"));
-  // Three versions kept in the same second: counted on after the time.
+  // The versions of one change carry its one time; a second change in the
+  // same second is counted on after it.
   EXPECT_EQ(platform.files["q7r-web/20000305-140509_TEILN_10.dat"], examples.at("TEILN_10.dat"));
-  EXPECT_EQ(platform.files["q7r-web/20000305-140509-2_TEILN_12.dat"], examples.at("TEILN_12.dat"));
+  EXPECT_EQ(platform.files["q7r-web/20000305-140509_TEILN_12.dat"], examples.at("TEILN_12.dat"));
+  ASSERT_EQ(desk.RemovePilot(10), "");
+  EXPECT_EQ(platform.files["q7r-web/20000305-140509-1_TEILN_10.dat"], examples.at("TEILN_11.dat"));
+  EXPECT_EQ(platform.files["q7r-web/20000305-140509-1_TEILN_11.dat"], examples.at("TEILN_12.dat"));
 }
 
 // A folder whose k-th rename fails.
@@ -351,6 +368,142 @@ TEST(DeskSavingWhole, ARenumberingThatFailsAnywhereLeavesTheFolderAsItWas) {
     EXPECT_TRUE(files == renumbered || (!refusal.empty() && files == examples)) << failAt;
   }
   EXPECT_GT(failures, 0);
+}
+
+TEST(DeskLoad, EachFileIsReadOnce) {
+  FakePlatform platform;
+  platform.files = ExampleFiles();
+  Desk desk(platform);
+  ASSERT_TRUE(desk.Load());
+  std::map<std::string, int> reads;
+  for (const std::string& name : platform.opened) ++reads[name];
+  EXPECT_EQ(reads["TEILN_01.dat"], 1);
+  EXPECT_EQ(reads["TEILN_12.dat"], 1);
+  EXPECT_EQ(reads["koeff.dat"], 1);
+  for (const auto& [name, count] : reads) EXPECT_EQ(count, 1) << name;
+}
+
+TEST_F(DeskSaving, TheLabelsAreTheSameInEveryPilotFile) {
+  ASSERT_EQ(desk.SetLabel(false, 8, "Details außen"), "");
+  ASSERT_EQ(desk.SetLabel(true, 13, "Eindruck"), "");
+  for (int n = 1; n <= 12; ++n) {
+    const std::string& file = platform.files[ParticipantDataFileName(n)];
+    // The marks stay in their columns: the line as long as the others.
+    const std::size_t line = file.find(
+        "\r\nDetails au\xE1"
+        "en:");
+    ASSERT_NE(line, std::string::npos) << n;
+    EXPECT_EQ(file.find("\r\n", line + 2) - line - 2, 36U) << n;
+    EXPECT_NE(file.find("\r\nEindruck:     "), std::string::npos) << n;
+    EXPECT_EQ(file.find("Gesamteindruck"), std::string::npos) << n;
+  }
+  EXPECT_EQ(Errors(platform), std::vector<std::string>{});
+  Desk again(platform);
+  ASSERT_TRUE(again.Load());
+  EXPECT_EQ(again.competition().buildLabels[7], "Details außen");
+  EXPECT_EQ(again.competition(), desk.competition());
+
+  const auto files = platform.files;
+  for (const char* refused : {"Aus:sen", "", "  ", "Sehr lange Bezeich", "Wert €"}) {
+    EXPECT_NE(desk.SetLabel(false, 1, refused), "") << refused;
+  }
+  EXPECT_NE(desk.SetLabel(false, 9, "Neun"), "");
+  EXPECT_NE(desk.SetLabel(true, 0, "Null"), "");
+  EXPECT_EQ(platform.files, files);
+
+  // Without a pilot there is no file to hold them.
+  FakePlatform empty;
+  Desk fresh(empty);
+  ASSERT_TRUE(fresh.Load());
+  EXPECT_NE(fresh.SetLabel(false, 1, "Rumpf"), "");
+}
+
+TEST_F(DeskSaving, AHandEditIsNoticedUntilReadAnew) {
+  EXPECT_EQ(desk.ChangedOnDisk(), std::vector<std::string>{});
+  ASSERT_EQ(desk.SetMark({3, false, 1, 0, 2}, "9"), "");
+  EXPECT_EQ(desk.ChangedOnDisk(), std::vector<std::string>{});
+  platform.files["TEILN_03.dat"] += "\r\n";
+  platform.files["TEILN_13.dat"] = "Name: von Hand\r\n";
+  EXPECT_EQ(desk.ChangedOnDisk(), (std::vector<std::string>{"TEILN_03.dat", "TEILN_13.dat"}));
+  platform.files.erase("TEILN_13.dat");
+  ASSERT_TRUE(desk.Load());
+  EXPECT_EQ(desk.ChangedOnDisk(), std::vector<std::string>{});
+}
+
+TEST_F(DeskSaving, APilotsVersionChangesWithItsFileOnly) {
+  const std::uint64_t three = desk.PilotVersion(3);
+  const std::uint64_t four = desk.PilotVersion(4);
+  const std::uint64_t competition = desk.CompetitionVersion();
+  ASSERT_EQ(desk.SetMark({3, false, 1, 0, 2}, "9"), "");
+  EXPECT_NE(desk.PilotVersion(3), three);
+  EXPECT_EQ(desk.PilotVersion(4), four);
+  EXPECT_EQ(desk.CompetitionVersion(), competition);
+  // Read anew: unchanged files keep their version, a file edited by hand not.
+  const std::uint64_t changed = desk.PilotVersion(3);
+  platform.files["TEILN_04.dat"] += "\r\n";
+  ASSERT_TRUE(desk.Load());
+  EXPECT_EQ(desk.PilotVersion(3), changed);
+  EXPECT_NE(desk.PilotVersion(4), four);
+  ASSERT_EQ(desk.SetWeight("build", 1, "12"), "");
+  EXPECT_NE(desk.CompetitionVersion(), competition);
+}
+
+TEST_F(DeskSaving, AnEarlierStateComesBackAsANewChange) {
+  const std::map<std::string, std::string> examples = ExampleFiles();
+  ASSERT_EQ(desk.SetMark({3, false, 1, 0, 2}, "9"), "");  // 14:05:09
+  platform.now.second = 20;
+  ASSERT_EQ(desk.SetPilotText(3, TextField::kName, "Peter Brändt"), "");
+  const std::string renamed = platform.files["TEILN_03.dat"];
+  platform.now.second = 30;
+  ASSERT_EQ(desk.AddPilot(), "");
+  platform.now.second = 40;
+  ASSERT_EQ(desk.SetMark({13, false, 1, 0, 1}, "7"), "");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{
+                          "20000305-140509 TEILN_03.dat", "20000305-140520 TEILN_03.dat",
+                          "20000305-140530 TEILN_13.dat", "20000305-140540 TEILN_13.dat"}));
+
+  // The whole competition as it stood before the last change: the new pilot
+  // is there with every mark open again.
+  platform.now.second = 50;
+  ASSERT_EQ(desk.RestoreCompetition("20000305-140540"), "");
+  ASSERT_EQ(desk.competition().pilots.size(), 13U);
+  EXPECT_EQ(desk.competition().pilots[12].OpenMarks(), 8 * 3 + 13 * 9);
+  EXPECT_EQ(desk.competition().pilots[2].name, "Peter Brändt");
+  // The restore is a change of its own: what it replaced is kept.
+  EXPECT_EQ(Listed().back(), "20000305-140550 TEILN_13.dat");
+
+  // Before the first change: the files of the start, the added pilot gone.
+  platform.now.second = 55;
+  ASSERT_EQ(desk.RestoreCompetition("20000305-140509"), "");
+  EXPECT_EQ(CompetitionFilesOf(platform), examples);
+  EXPECT_EQ(desk.competition().pilots.size(), 12U);
+  EXPECT_EQ(Errors(platform), std::vector<std::string>{});
+
+  // One pilot's file: pilot 3 as before the renaming, the others stay.
+  platform.now.second = 58;
+  ASSERT_EQ(desk.SetMark({4, false, 1, 0, 1}, "10"), "");
+  ASSERT_EQ(desk.RestorePilot(3, "20000305-140520_TEILN_03.dat"), "");
+  EXPECT_EQ(desk.competition().pilots[2].name, "Peter Brandt");
+  EXPECT_EQ(desk.competition().pilots[2].build[0][1].text, "9");
+  EXPECT_EQ(desk.competition().pilots[3].build[0][0].text, "10");
+  EXPECT_NE(platform.files["TEILN_03.dat"], renamed);
+
+  // Only versions of the pilot's own file, only changes that were made.
+  const auto files = platform.files;
+  EXPECT_NE(desk.RestorePilot(4, "20000305-140520_TEILN_03.dat"), "");
+  EXPECT_NE(desk.RestorePilot(3, "../koeff.dat"), "");
+  EXPECT_NE(desk.RestorePilot(13, "20000305-140540_TEILN_13.dat"), "");
+  EXPECT_NE(desk.RestoreCompetition("20000305-140510"), "");
+  EXPECT_EQ(platform.files, files);
+}
+
+TEST_F(DeskSaving, ARestoreNeverWritesOverAHandEdit) {
+  ASSERT_EQ(desk.SetMark({3, false, 1, 0, 2}, "9"), "");
+  platform.files["TEILN_03.dat"] += "\r\n";
+  const auto files = platform.files;
+  const std::string refusal = desk.RestoreCompetition("20000305-140509");
+  EXPECT_NE(refusal.find("TEILN_03.dat wurde außerhalb"), std::string::npos) << refusal;
+  EXPECT_EQ(platform.files, files);
 }
 
 TEST_F(DeskSaving, OpenMarksAreKeptAndMakeTheResultsProvisional) {

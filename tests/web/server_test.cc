@@ -13,6 +13,7 @@
 #include "evaluation/evaluation.h"
 #include "export/judge_sheets.h"
 #include "support/fake_platform.h"
+#include "support/folder_platform.h"
 
 namespace q7r::web {
 namespace {
@@ -99,7 +100,7 @@ class DeskServerTest : public ::testing::Test {
   }
 
   static constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-  FakePlatform platform;
+  FolderPlatform platform;
   desk::Desk desk{platform};
   DeskServer server{desk, kToken};
   int port = 0;
@@ -246,6 +247,71 @@ TEST_F(DeskServerTest, TheJudgeSheetsAreThoseOfTheExport) {
   const httplib::Result page = client->Get("/");
   ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("<a href=\"/bogen\""), std::string::npos);
+}
+
+// Two windows showed pilot 3 at the same version: the later save is refused
+// with the state as it is now, and nothing of the first is lost.
+TEST_F(DeskServerTest, TheLaterOfTwoWindowsIsRefused) {
+  const json seen = json::parse(client->Get("/api/competition")->body);
+  const std::uint64_t three = seen["pilots"][2]["version"];
+  json first = mark;
+  first["version"] = three;
+  httplib::Result result = Post("/api/mark", first, Proper());
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200) << result->body;
+  const std::string saved = platform.files["TEILN_03.dat"];
+
+  json second = {{"pilot", 3}, {"field", "name"}, {"value", "Zweites Fenster"}, {"version", three}};
+  result = Post("/api/pilot", second, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 409);
+  json state = json::parse(result->body);
+  EXPECT_TRUE(state["stale"]);
+  EXPECT_NE(state["error"].get<std::string>().find("Pilot 3 wurde inzwischen"), std::string::npos);
+  EXPECT_EQ(state["pilots"][2]["flight"][1][2][0], "4.5");  // the first window's mark
+  EXPECT_EQ(platform.files["TEILN_03.dat"], saved);
+
+  // With the version the refusal brought, the change goes through; another
+  // pilot's version was not touched by either.
+  second["version"] = state["pilots"][2]["version"];
+  result = Post("/api/pilot", second, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200) << result->body;
+  const json other = {{"pilot", 4},
+                      {"field", "name"},
+                      {"value", "Vier"},
+                      {"version", seen["pilots"][3]["version"]}};
+  EXPECT_EQ(Post("/api/pilot", other, Proper())->status, 200);
+  const json weight = {{"which", "build"},
+                       {"item", 1},
+                       {"value", "12"},
+                       {"version", seen["version"].get<std::uint64_t>() + 1000}};
+  EXPECT_EQ(Post("/api/weight", weight, Proper())->status, 409);
+}
+
+TEST_F(DeskServerTest, HistoryRestoreAndHandEditsOverTheInterface) {
+  const auto examples = ExampleFiles();
+  ASSERT_EQ(Post("/api/mark", mark, Proper())->status, 200);
+  json history = json::parse(client->Get("/api/history")->body);
+  ASSERT_EQ(history["versions"].size(), 1U) << history;
+  EXPECT_EQ(history["versions"][0]["file"], "TEILN_03.dat");
+  EXPECT_EQ(history["versions"][0]["time"], "05.03.2000 14:05:09");
+
+  httplib::Result result =
+      Post("/api/restore", {{"pilot", 3}, {"version", "../koeff.dat"}}, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 422);
+  result = Post("/api/restore", {{"change", history["versions"][0]["change"]}}, Proper());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200) << result->body;
+  EXPECT_EQ(platform.files["TEILN_03.dat"], examples.at("TEILN_03.dat"));
+  EXPECT_EQ(json::parse(result->body)["pilots"][2]["flight"][1][2][0], "9");
+
+  json changes = json::parse(client->Get("/api/changes")->body);
+  EXPECT_EQ(changes["changed"], json::array());
+  platform.files["TEILN_05.dat"] += "\r\n";
+  changes = json::parse(client->Get("/api/changes")->body);
+  EXPECT_EQ(changes["changed"], json::array({"TEILN_05.dat"}));
 }
 
 TEST(DeskServerToken, EachServerGetsItsOwn) {

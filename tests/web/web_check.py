@@ -10,8 +10,16 @@ CASE is one of
   browser   the page in headless chromium driven by selenium: three pilots
             typed with the keyboard alone give files that q7r scores like
             the same pilots written by hand, and a "€" is refused at the
-            field. Exit status 77 (a skip) without chromium, chromedriver or
-            python3-selenium, unless Q7R_REQUIRE_BROWSER is set.
+            field;
+  sessions  in the browser: a file edited by hand while the page is open is
+            shown and not written over, the later of two windows on one pilot
+            is refused, an earlier version is restored, a label is edited;
+  safety    in the browser: examples/TEILN_03.dat typed from a blank pilot is
+            byte-identical, the results page shows the numbers of
+            Ergebnis.txt, and the server killed with SIGKILL while marks are
+            typed leaves every file whole.
+The browser cases exit with 77 (a skip) without chromium, chromedriver or
+python3-selenium, unless Q7R_REQUIRE_BROWSER is set.
 
 A cross build's programs are started through its emulator, whose words
 (separated by ';') follow --emulator (qemu-user) or --wine (a Windows
@@ -31,6 +39,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.error
 import urllib.request
@@ -197,14 +206,13 @@ def program_case():
                 check(desk.stop() == 0, 'did not end cleanly')
 
 
-def browser_case():
+def browser_tools():
+    """selenium's parts and a function that starts headless chromium, or the
+    exit status to end with (a skip, or the system interpreter's run)."""
     chromium = shutil.which('chromium') or shutil.which('chromium-browser')
     driver_path = shutil.which('chromedriver')
     try:
         from selenium import webdriver
-        from selenium.webdriver.common.by import By
-        from selenium.webdriver.common.keys import Keys
-        from selenium.webdriver.common.action_chains import ActionChains
     except ImportError:
         webdriver = None
         # Debian's python3-selenium belongs to the system's interpreter,
@@ -215,6 +223,52 @@ def browser_case():
     if not chromium or not driver_path or webdriver is None:
         print('chromium, chromedriver or python3-selenium not installed')
         return 1 if os.environ.get('Q7R_REQUIRE_BROWSER') else SKIP
+    from selenium.webdriver.chrome.service import Service
+
+    def start(width=1280, height=900):
+        options = webdriver.ChromeOptions()
+        options.binary_location = chromium
+        for argument in ('--headless=new', '--no-sandbox', '--disable-gpu',
+                         '--disable-dev-shm-usage', '--window-size=%d,%d' % (width, height)):
+            options.add_argument(argument)
+        return webdriver.Chrome(service=Service(driver_path), options=options)
+    return start
+
+
+def wait_for(condition, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            if condition():
+                return True
+        except Exception:  # an element not there yet
+            pass
+        time.sleep(0.1)
+    return False
+
+
+def read(path):
+    with open(path, 'rb') as data:
+        return data.read()
+
+
+def sheet_marks(data):
+    """The marks of a participant file in the order the sheet is read."""
+    marks = []
+    for line in data.decode('cp437').split('\r\n'):
+        found = re.fullmatch(r'[^:]+:((?:\s+[0-9.]+){3}|(?:\s+[0-9.]+){9})', line)
+        if found:
+            marks += found.group(1).split()
+    return marks
+
+
+def browser_case():
+    start = browser_tools()
+    if not callable(start):
+        return start
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.common.action_chains import ActionChains
 
     pilots = [('Anna Über', 'MFG Moorn', 'Zeisig', 61), ('Bernd Groß', 'LSG Quell', 'Pirol', 62),
               ('Carla Näf', 'FSC Fürn', 'Häher', 63)]
@@ -232,13 +286,7 @@ def browser_case():
     with tempfile.TemporaryDirectory() as typed_folder, \
             tempfile.TemporaryDirectory() as hand_folder:
         desk = Desk(typed_folder, ['--port', str(free_port())])
-        options = webdriver.ChromeOptions()
-        options.binary_location = chromium
-        for argument in ('--headless=new', '--no-sandbox', '--disable-gpu',
-                         '--disable-dev-shm-usage'):
-            options.add_argument(argument)
-        from selenium.webdriver.chrome.service import Service
-        driver = webdriver.Chrome(service=Service(driver_path), options=options)
+        driver = start()
         try:
             driver.get(desk.url)
             time.sleep(0.5)
@@ -313,8 +361,240 @@ def browser_case():
             check(strip(typed_text) == strip(hand_text), report + ' differs')
 
 
+def select_pilot(driver, number):
+    from selenium.webdriver.common.by import By
+    driver.find_elements(By.CSS_SELECTOR, '#pilots tbody tr')[number - 1].click()
+    return wait_for(lambda: driver.find_element(By.ID, 'pilot-heading').text.startswith(
+        'Pilot %d ' % number))
+
+
+def type_into(driver, name, text):
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.common.action_chains import ActionChains
+    field = driver.find_element(By.NAME, name)
+    field.click()
+    field.send_keys(Keys.CONTROL, 'a')
+    ActionChains(driver).send_keys(text, Keys.TAB).perform()
+    return field
+
+
+def sessions_case():
+    start = browser_tools()
+    if not callable(start):
+        return start
+    from selenium.webdriver.common.by import By
+
+    with tempfile.TemporaryDirectory() as folder:
+        copy_examples(folder)
+        desk = Desk(folder, ['--port', str(free_port())])
+        driver = start()
+        status = lambda: driver.find_element(By.ID, 'status').text
+        try:
+            driver.get(desk.url)
+            first = driver.current_window_handle
+            check(wait_for(lambda: select_pilot(driver, 5)), 'pilot 5 not shown')
+
+            # A hand edit while the page is open: shown, never written over.
+            teiln05 = os.path.join(folder, 'TEILN_05.dat')
+            by_hand = read(teiln05).replace(b'Name: ', b'Name: Von Hand ', 1)
+            with open(teiln05, 'wb') as out:
+                out.write(by_hand)
+            check(wait_for(lambda: driver.find_element(By.ID, 'changed').is_displayed() and
+                           'TEILN_05.dat' in driver.find_element(By.ID, 'changed-files').text),
+                  'the hand edit is not shown')
+            type_into(driver, 'b-1-1', '9')
+            check(wait_for(lambda: 'TEILN_05.dat wurde außerhalb' in status()),
+                  'a save over the hand edit: %r' % status())
+            check(read(teiln05) == by_hand, 'the hand edit was written over')
+            driver.find_element(By.ID, 'reload-changed').click()
+            check(wait_for(lambda: not driver.find_element(By.ID, 'changed').is_displayed()),
+                  'still shown after "Neu laden"')
+            check(wait_for(lambda: select_pilot(driver, 5) and driver.find_element(
+                By.NAME, 'name').get_attribute('value').startswith('Von Hand')),
+                  'the hand edit is not shown after reading anew')
+
+            # Two windows on pilot 2: the later save is refused, the first kept.
+            driver.switch_to.new_window('window')
+            second = driver.current_window_handle
+            driver.get(desk.url)
+            check(wait_for(lambda: select_pilot(driver, 2)), 'window 2: pilot 2 not shown')
+            driver.switch_to.window(first)
+            check(select_pilot(driver, 2), 'window 1: pilot 2 not shown')
+            teiln02 = os.path.join(folder, 'TEILN_02.dat')
+            original02 = read(teiln02)
+            type_into(driver, 'name', 'Erstes Fenster')
+            check(wait_for(lambda: b'Name: Erstes Fenster\r\n' in read(teiln02)),
+                  'window 1 not saved')
+            driver.switch_to.window(second)
+            type_into(driver, 'model', 'Zweites')
+            check(wait_for(lambda: 'in einem anderen Fenster' in status()),
+                  'window 2 not refused: %r' % status())
+            data = read(teiln02)
+            check(b'Name: Erstes Fenster\r\n' in data and b'Zweites' not in data,
+                  'the first window\'s change was lost')
+            check(wait_for(lambda: driver.find_element(By.NAME, 'name').get_attribute('value') ==
+                           'Erstes Fenster'), 'window 2 does not show the saved state')
+            # Now that it shows the state, the second window saves.
+            type_into(driver, 'model', 'Zweites')
+            check(wait_for(lambda: b'Modell: Zweites\r\n' in read(teiln02)),
+                  'window 2 not saved after the refusal')
+
+            # The earlier version of pilot 2 restored from the history list.
+            driver.find_element(By.ID, 'show-history').click()
+            check(wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, '.restore-pilot')),
+                  'no versions listed')
+            # The latest change first: the model; before it, the name.
+            buttons = [b for b in driver.find_elements(By.CSS_SELECTOR, '.restore-pilot')
+                       if b.text == 'nur TEILN_02.dat']
+            check(len(buttons) == 2, 'versions of TEILN_02.dat: %d' % len(buttons))
+            if len(buttons) == 2:
+                buttons[1].click()
+                driver.switch_to.alert.accept()
+                check(wait_for(lambda: read(teiln02) == original02),
+                      'TEILN_02.dat not restored')
+                name = original02.split(b'\r\n')[0][len(b'Name: '):].decode('cp437')
+                check(wait_for(lambda: select_pilot(driver, 2) and driver.find_element(
+                    By.NAME, 'name').get_attribute('value') == name),
+                      'the page does not show the restored pilot')
+                check(wait_for(lambda: len([b for b in driver.find_elements(
+                    By.CSS_SELECTOR, '.restore-pilot') if b.text == 'nur TEILN_02.dat']) == 3),
+                      'the restore is not itself a version')
+
+            # A label, the same in every pilot file.
+            type_into(driver, 'label-b-8', 'Details außen')
+            check(wait_for(lambda: all(
+                'Details außen:'.encode('cp437') in read(os.path.join(folder, 'TEILN_%02d.dat' % n))
+                for n in range(1, 13))), 'the label is not in every file')
+            check(wait_for(lambda: driver.find_element(
+                By.CSS_SELECTOR, '#build-grid td[data-label="b-7"]').text == 'Details außen'),
+                'the grid does not show the label')
+        finally:
+            driver.quit()
+            check(desk.stop() == 0, 'did not end cleanly')
+        run = subprocess.run([os.path.join(os.path.dirname(Q7R), 'q7r-check'), folder],
+                             capture_output=True, timeout=60)
+        check(run.returncode == 0, 'q7r-check: %r' % run.stdout)
+
+
+def safety_case():
+    start = browser_tools()
+    if not callable(start):
+        return start
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.common.action_chains import ActionChains
+    examples = os.path.join(SOURCE, 'examples')
+    check_program = os.path.join(os.path.dirname(Q7R), 'q7r-check')
+
+    # examples/TEILN_03.dat typed from a blank pilot gives the same bytes.
+    with tempfile.TemporaryDirectory() as folder:
+        for name in ('koeff.dat', 'q7r_info.txt'):
+            shutil.copy(os.path.join(examples, name), folder)
+        # Two pilots before it, with start numbers that leave its own free.
+        for n, number in ((1, b'1'), (2, b'3')):
+            data = re.sub(rb'Start-Nr: \d+', b'Start-Nr: ' + number,
+                          read(os.path.join(examples, 'TEILN_%02d.dat' % n)))
+            with open(os.path.join(folder, 'TEILN_%02d.dat' % n), 'wb') as out:
+                out.write(data)
+        wanted = read(os.path.join(examples, 'TEILN_03.dat'))
+        head = dict(line.split(': ', 1) for line in wanted.decode('cp437').split('\r\n')[:6])
+        desk = Desk(folder, ['--port', str(free_port())])
+        driver = start()
+        try:
+            driver.get(desk.url)
+            check(wait_for(lambda: driver.find_element(By.ID, 'add-pilot').is_displayed()),
+                  'no page')
+            driver.find_element(By.ID, 'add-pilot').click()
+            check(wait_for(lambda: driver.find_element(By.ID, 'pilot-heading').text.startswith(
+                'Pilot 3 ')), 'the new pilot is not shown')
+            keys = ActionChains(driver)
+            keys.send_keys(head['Name'], Keys.TAB, head['Verein'], Keys.TAB, head['Start-Nr'],
+                           Keys.TAB, head['Modell'], Keys.TAB, head['Kanal'], Keys.TAB,
+                           head['Geräusch'], Keys.TAB, Keys.TAB)
+            for mark in sheet_marks(wanted):
+                keys.send_keys(mark.replace('.', ','), Keys.ENTER)
+            keys.perform()
+            typed_file = os.path.join(folder, 'TEILN_03.dat')
+            if not check(wait_for(lambda: read(typed_file) == wanted, 60),
+                         'TEILN_03.dat typed differs from the example'):
+                print(read(typed_file).decode('cp437'))
+        finally:
+            driver.quit()
+            check(desk.stop() == 0, 'did not end cleanly')
+
+    # The results page shows the numbers that q7r g 3 writes.
+    with tempfile.TemporaryDirectory() as folder:
+        copy_examples(folder)
+        desk = Desk(folder, ['--port', str(free_port())])
+        driver = start()
+        try:
+            driver.get(desk.url)
+            rows = lambda: driver.find_elements(By.CSS_SELECTOR, '#results-table tbody tr')
+            check(wait_for(lambda: len(rows()) == 12), 'results not shown')
+            shown = []
+            for row in rows():
+                cells = [cell.text for cell in row.find_elements(By.TAG_NAME, 'td')]
+                shown.append((cells[0].rstrip('.'), cells[1], cells[3], cells[4], cells[5]))
+        finally:
+            driver.quit()
+            check(desk.stop() == 0, 'did not end cleanly')
+        run = subprocess.run([Q7R, 'g', '3'], cwd=folder, capture_output=True,
+                             stdin=subprocess.DEVNULL, timeout=60)
+        check(run.returncode == 0, 'q7r g 3: exit %d' % run.returncode)
+        listed = []
+        for line in read(os.path.join(folder, 'Ergebnis.txt')).decode('cp437').split('\r\n'):
+            found = re.match(r'\s*(\d+)\.\s+(\d+)\s.*?\s([\d.]+)\s+([\d.]+)\s+([\d.]+)$', line)
+            if found:
+                listed.append(found.groups())
+        check(len(listed) == 12 and shown == listed,
+              'results page %r, Ergebnis.txt %r' % (shown, listed))
+
+    # SIGKILL while marks are typed: every file whole, nothing but the marks
+    # in flight lost, and the marks saved are the first ones typed.
+    with tempfile.TemporaryDirectory() as folder:
+        copy_examples(folder)
+        before = read(os.path.join(folder, 'TEILN_04.dat'))
+        original = sheet_marks(before)
+        typed = ['10' if mark != '10' else '0' for mark in original]
+        desk = Desk(folder, ['--port', str(free_port())])
+        driver = start()
+        try:
+            driver.get(desk.url)
+            check(wait_for(lambda: select_pilot(driver, 4)), 'pilot 4 not shown')
+            first = driver.find_element(By.NAME, 'b-1-1')
+            first.click()
+            first.send_keys(Keys.CONTROL, 'a')  # as Enter and Tab select the next field
+            keys = ActionChains(driver)
+            for mark in typed:
+                keys.send_keys(mark, Keys.ENTER).pause(0.03)
+            killer = threading.Timer(1.5, lambda: desk.process.send_signal(signal.SIGKILL))
+            killer.start()
+            keys.perform()
+            killer.join()
+            desk.process.wait(timeout=10)
+        finally:
+            driver.quit()
+        after = read(os.path.join(folder, 'TEILN_04.dat'))
+        saved = sheet_marks(after)
+        count = next((i for i, (a, b) in enumerate(zip(saved, typed)) if a != b), len(saved))
+        check(len(saved) == len(original), 'TEILN_04.dat is not whole')
+        check(0 < count < len(typed), 'marks saved before the kill: %d' % count)
+        check(saved[count:] == original[count:],
+              'marks after the first one not saved are not the old ones')
+        # A replacement written but not yet renamed may stay beside its file
+        # (the desk removes it before its next write); the checker reads the
+        # competition's own files.
+        leftovers = [name for name in os.listdir(folder) if name.endswith('.neu')]
+        run = subprocess.run([check_program, folder], capture_output=True, timeout=60)
+        check(run.returncode == 0 and b' 0 Fehler, 0 Warnungen' in run.stdout,
+              'q7r-check after the kill: %r' % run.stdout)
+        print('SIGKILL after %d of %d marks; left over: %r' % (count, len(typed), leftovers))
+
+
 def main():
-    result = {'program': program_case, 'browser': browser_case}[CASE]()
+    result = {'program': program_case, 'browser': browser_case, 'sessions': sessions_case,
+              'safety': safety_case}[CASE]()
     if result is not None and result != 0:
         return result
     for failure in failures:

@@ -11,6 +11,10 @@
   let shownPilot = -1; // the pilot whose grid is built
   let queue = Promise.resolve();
   let pending = 0; // changes sent and not yet answered
+  // The versions of the last answer, also of one not shown: each change
+  // names the version of what it changes, so that a change made meanwhile
+  // in another window is never overwritten.
+  let latest = null;
 
   const $ = (id) => document.getElementById(id);
 
@@ -46,14 +50,23 @@
   // While later changes are on their way, an answer is not shown: the last
   // answer holds them all, and an earlier one would put old values back into
   // fields already typed.
-  function send(path, body, input) {
+  // `of` names what the change touches: 'pilot' (body.pilot) or 'competition'.
+  function send(path, body, input, of) {
     pending++;
     queue = queue.then(async () => {
+      const seen = latest || state;
+      if (seen && of === 'competition') body.version = seen.version;
+      if (seen && of === 'pilot' && seen.pilots && seen.pilots[body.pilot - 1]) {
+        body.version = seen.pilots[body.pilot - 1].version;
+      }
       const answer = await request(path, body);
       pending--;
+      if ('loaded' in answer) latest = answer;
       if (!answer.ok) {
         showStatus(answer.error || 'Nicht gespeichert.', true);
         if (input) input.classList.add('bad');
+        // Refused as stale: the page shows what the other window saved.
+        if (answer.stale && pending === 0) apply(answer);
         return answer;
       }
       if (input) input.classList.remove('bad');
@@ -90,7 +103,9 @@
     build.append(head);
     state.buildLabels.forEach((label, i) => {
       const row = element('tr');
-      row.append(element('td', label, 'label'));
+      const name = element('td', label, 'label');
+      name.dataset.label = 'b-' + i;
+      row.append(name);
       for (let j = 0; j < 3; j++) {
         const input = markInput('b-' + (i + 1) + '-' + (j + 1), pilot.build[i][j]);
         input.dataset.grid = 'b';
@@ -122,7 +137,9 @@
     flight.append(head);
     state.flightLabels.forEach((label, i) => {
       const row = element('tr');
-      row.append(element('td', label, 'label'));
+      const name = element('td', label, 'label');
+      name.dataset.label = 'f-' + i;
+      row.append(name);
       for (let r = 0; r < 3; r++) {
         for (let j = 0; j < 3; j++) {
           const input = markInput('f-' + (i + 1) + '-' + (r + 1) + '-' + (j + 1),
@@ -162,7 +179,7 @@
     if (value === input.dataset.saved) return;
     const body = Object.assign({ pilot: current, value: value }, JSON.parse(input.dataset.place));
     input.dataset.saved = value; // sent once, not again when the field is left
-    send('/api/mark', body, input);
+    send('/api/mark', body, input, 'pilot');
   }
 
   function cellAt(cells, grid, row, col) {
@@ -236,6 +253,10 @@
       if (input !== document.activeElement) input.value = text;
     });
     $('open-count').textContent = String(open);
+    document.querySelectorAll('.sheet td[data-label]').forEach((cell) => {
+      const [table, index] = cell.dataset.label.split('-');
+      cell.textContent = (table === 'b' ? state.buildLabels : state.flightLabels)[Number(index)];
+    });
     // The points of each build line and each round, as the evaluation gave them.
     const result = state.results.rows.find((row) => row.number === current);
     document.querySelectorAll('.sheet td.points').forEach((cell) => {
@@ -366,6 +387,8 @@
     const values = { buildFactor: state.buildFactor, flightFactor: state.flightFactor };
     state.buildCoefficients.forEach((v, i) => { values['coef-b-' + (i + 1)] = v; });
     state.flightCoefficients.forEach((v, i) => { values['coef-f-' + (i + 1)] = v; });
+    state.buildLabels.forEach((v, i) => { values['label-b-' + (i + 1)] = v; });
+    state.flightLabels.forEach((v, i) => { values['label-f-' + (i + 1)] = v; });
     for (const [name, value] of Object.entries(values)) {
       const input = weights.querySelector('input[name="' + name + '"]');
       input.dataset.saved = value;
@@ -373,30 +396,50 @@
     }
   }
 
+  // One row per build item and manoeuvre: its label (the same in every
+  // pilot file) and its coefficient; then the two factors.
   function buildWeights(table) {
-    const add = (label, name, which, item) => {
-      const row = element('tr');
+    const field = (name, maxLength, onChange) => {
       const input = element('input');
       input.name = name;
       input.autocomplete = 'off';
+      if (maxLength) input.maxLength = maxLength;
       input.addEventListener('change', () => {
         if (input.value.trim() === input.dataset.saved) return;
-        send('/api/weight', { which: which, item: item, value: input.value }, input);
+        onChange(input);
       });
       const cell = element('td');
       cell.append(input);
-      row.append(element('td', label), cell);
+      return cell;
+    };
+    const add = (heading, label, name, which, item) => {
+      const row = element('tr');
+      row.append(element('td', heading));
+      if (label) {
+        row.append(field(label.name, 16, (input) => send('/api/label',
+          { table: label.table, item: item, value: input.value }, input, 'competition')));
+      } else {
+        row.append(element('td'));
+      }
+      row.append(field(name, 0, (input) => send('/api/weight',
+        { which: which, item: item, value: input.value }, input, 'competition')));
       table.append(row);
     };
-    state.buildLabels.forEach((l, i) => add('Bau: ' + l, 'coef-b-' + (i + 1), 'build', i + 1));
-    state.flightLabels.forEach((l, i) => add('Flug: ' + l, 'coef-f-' + (i + 1), 'flight', i + 1));
-    add('Faktor Bau (zwei Punktrichter)', 'buildFactor', 'buildFactor', 0);
-    add('Faktor Flug', 'flightFactor', 'flightFactor', 0);
+    const head = element('tr');
+    head.append(element('th'), element('th', 'Bezeichnung'), element('th', 'Koeffizient'));
+    table.append(head);
+    state.buildLabels.forEach((l, i) => add('Bau ' + (i + 1),
+      { name: 'label-b-' + (i + 1), table: 'build' }, 'coef-b-' + (i + 1), 'build', i + 1));
+    state.flightLabels.forEach((l, i) => add('Flug ' + (i + 1),
+      { name: 'label-f-' + (i + 1), table: 'flight' }, 'coef-f-' + (i + 1), 'flight', i + 1));
+    add('Faktor Bau (zwei Punktrichter)', null, 'buildFactor', 'buildFactor', 0);
+    add('Faktor Flug', null, 'flightFactor', 'flightFactor', 0);
   }
 
   function apply(next) {
     if (!('loaded' in next)) return;
     state = next;
+    latest = next;
     $('faulty').hidden = state.loaded;
     $('desk').hidden = !state.loaded;
     if (!state.loaded) {
@@ -420,12 +463,12 @@
 
   // ----- the fields and buttons -----
 
-  function wireForm(form, path, bodyOf) {
+  function wireForm(form, path, bodyOf, of) {
     for (const input of form.elements) {
       input.addEventListener('change', () => {
         if (input.value === input.dataset.saved) return;
         input.dataset.saved = input.value;
-        send(path, bodyOf(input), input);
+        send(path, bodyOf(input), input, of);
       });
       input.addEventListener('keydown', (event) => {
         if (event.key !== 'Enter') return;
@@ -441,9 +484,9 @@
   }
 
   wireForm($('pilot-form'), '/api/pilot',
-    (input) => ({ pilot: current, field: input.name, value: input.value }));
+    (input) => ({ pilot: current, field: input.name, value: input.value }), 'pilot');
   wireForm($('competition-form'), '/api/title',
-    (input) => ({ field: input.name, value: input.value }));
+    (input) => ({ field: input.name, value: input.value }), 'competition');
 
   $('add-pilot').addEventListener('click', async () => {
     const answer = await send('/api/pilots/add', {});
@@ -459,15 +502,97 @@
     if (!window.confirm('Pilot ' + pilot.number + ' (' + pilot.name + ') entfernen? ' +
       'Die späteren Dateien rücken um eine Nummer nach vorn.')) return;
     shownPilot = -1;
-    send('/api/pilots/remove', { pilot: pilot.number });
+    send('/api/pilots/remove', { pilot: pilot.number }, null, 'pilot');
   });
   const reload = async () => {
     shownPilot = -1;
     const answer = await send('/api/reload', {});
-    if (answer.ok) showStatus('Neu geladen.', false);
+    if (answer.ok) {
+      showStatus('Neu geladen.', false);
+      showChanged([]);
+    }
   };
   $('reload').addEventListener('click', reload);
   $('reload-all').addEventListener('click', reload);
+  $('reload-changed').addEventListener('click', reload);
+
+  // ----- files changed by hand -----
+
+  // Which files were changed outside the desk: the page asks every two
+  // seconds, and the desk writes none of them until the folder is read anew.
+  function showChanged(files) {
+    $('changed').hidden = files.length === 0;
+    $('changed-files').textContent = files.join(', ');
+  }
+  async function watch() {
+    if (state && state.loaded) {
+      const answer = await request('/api/changes');
+      if (answer.ok) showChanged(answer.changed);
+    }
+    window.setTimeout(watch, 2000);
+  }
+
+  // ----- earlier versions -----
+
+  function renderHistory(answer) {
+    const body = $('history-table').tBodies[0];
+    body.replaceChildren();
+    $('history-note').textContent = answer.ok ? (answer.versions.length === 0
+      ? 'Noch keine früheren Fassungen.' : '') : answer.error;
+    // One row per change, the latest first.
+    const changes = [];
+    for (const version of answer.versions) {
+      let change = changes.find((c) => c.change === version.change);
+      if (!change) {
+        change = { change: version.change, time: version.time, versions: [] };
+        changes.push(change);
+      }
+      change.versions.push(version);
+    }
+    changes.reverse();
+    for (const change of changes) {
+      const row = element('tr');
+      row.append(element('td', change.time),
+        element('td', change.versions.map((v) => v.file).join(', ')));
+      const actions = element('td');
+      const all = element('button', 'Ganzen Stand davor wiederherstellen');
+      all.type = 'button';
+      all.className = 'restore-all';
+      all.dataset.change = change.change;
+      all.addEventListener('click', () => restore({ change: change.change },
+        'Den ganzen Wettbewerb so wiederherstellen, wie er vor dem ' + change.time + ' war?'));
+      actions.append(all);
+      for (const version of change.versions) {
+        const match = /^TEILN_(\d\d)\.dat$/.exec(version.file);
+        if (!match) continue;
+        const one = element('button', 'nur ' + version.file);
+        one.type = 'button';
+        one.className = 'restore-pilot';
+        one.dataset.version = version.name;
+        const pilot = Number(match[1]);
+        one.addEventListener('click', () => restore({ pilot: pilot, version: version.name },
+          version.file + ' so wiederherstellen, wie die Datei vor dem ' + change.time + ' war?'));
+        actions.append(one);
+      }
+      row.append(actions);
+      body.append(row);
+    }
+  }
+  async function showHistory() {
+    renderHistory(await request('/api/history'));
+    $('history-table').hidden = false;
+  }
+  async function restore(body, question) {
+    if (!window.confirm(question + ' Der jetzige Stand bleibt als Fassung erhalten.')) return;
+    shownPilot = -1;
+    const answer = await send('/api/restore', body);
+    if (answer.ok) {
+      apply(answer);
+      showStatus('Wiederhergestellt.', false);
+      showHistory();
+    }
+  }
+  $('show-history').addEventListener('click', showHistory);
   $('run-form').addEventListener('submit', async (event) => {
     event.preventDefault();
     const form = $('run-form');
@@ -494,6 +619,7 @@
     }
     apply(answer);
     if (state.loaded && state.pilots.length > 0) select(1);
+    watch();
   });
   showLan();
 })();
