@@ -3,16 +3,18 @@
 // the default browser; with --lan also the live results for the other
 // devices of the local network. Usage:
 // q7r-web [--port N] [--no-browser] [--lan] [FOLDER]
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+// glibc's allocator tuning, where the C library is glibc (its headers above
+// define __GLIBC__).
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/companion.h"
 #include "desk/desk.h"

@@ -114,7 +114,7 @@ struct DeskServer::Impl {
   bool lan = false;  // listening on every address, the live results for other devices
   // The live results: a count of the desk's changes, the time of the last,
   // and the answer built for the count it names. Guarded by deskLock.
-  std::uint64_t version = 1;
+  std::uint64_t changeCount = 1;
   std::string changedAt;
   std::uint64_t liveVersion = 0;
   std::string liveText;
@@ -129,7 +129,7 @@ struct DeskServer::Impl {
   }
   // A change was saved: the live page's answer is built anew when next asked.
   void Touch() {
-    ++version;
+    ++changeCount;
     changedAt = Now();
   }
 
@@ -340,19 +340,19 @@ struct DeskServer::Impl {
     server.Get("/api/live/version",
                [this](const httplib::Request& /*request*/, httplib::Response& response) {
                  const std::lock_guard<std::mutex> hold(deskLock);
-                 Answer(response, 200, json{{"version", version}});
+                 Answer(response, 200, json{{"version", changeCount}});
                });
     // The results and sheets for the count it names, from one evaluation
     // made under the desk's lock; built once per change.
     server.Get("/api/live",
                [this](const httplib::Request& /*request*/, httplib::Response& response) {
                  const std::lock_guard<std::mutex> hold(deskLock);
-                 if (liveVersion != version || liveText.empty()) {
+                 if (liveVersion != changeCount || liveText.empty()) {
                    json live = LiveJson(desk);
-                   live["version"] = version;
+                   live["version"] = changeCount;
                    live["changedAt"] = changedAt;
                    liveText = JsonText(live);
-                   liveVersion = version;
+                   liveVersion = changeCount;
                  }
                  response.status = 200;
                  response.set_content(liveText, "application/json; charset=utf-8");

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "series/folder_platform.h"
+#include "series/path_folder_platform.h"
 
 namespace q7r {
 namespace {
@@ -67,7 +67,7 @@ class SeriesRunTest : public ::testing::Test {
     return nullptr;
   }
 
-  FolderPlatform platform;
+  PathFolderPlatform platform;
 };
 
 // Per mille of the winner's printed total, worked by hand from the

@@ -1,8 +1,8 @@
 // The in-memory platform with folders: a file's key in the map is its path
 // ("/serie/lauf1/koeff.dat"), and every name is taken in the folder last
 // entered, so a series can walk from one competition's folder to the next.
-#ifndef Q7R_TESTS_SERIES_FOLDER_PLATFORM_H_
-#define Q7R_TESTS_SERIES_FOLDER_PLATFORM_H_
+#ifndef Q7R_TESTS_SERIES_PATH_FOLDER_PLATFORM_H_
+#define Q7R_TESTS_SERIES_PATH_FOLDER_PLATFORM_H_
 
 #include <cerrno>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace q7r {
 
-class FolderPlatform : public FakePlatform {
+class PathFolderPlatform : public FakePlatform {
  public:
   std::string current = "/";
 
@@ -61,4 +61,4 @@ class FolderPlatform : public FakePlatform {
 
 }  // namespace q7r
 
-#endif  // Q7R_TESTS_SERIES_FOLDER_PLATFORM_H_
+#endif  // Q7R_TESTS_SERIES_PATH_FOLDER_PLATFORM_H_
