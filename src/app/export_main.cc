@@ -272,7 +272,7 @@ int Export(Platform& system, const Request& request) {
     return WriteJudgesReport(system, request, *evaluation) ? WalkStatus(system, *evaluation)
                                                            : kExitFailed;
   }
-    std::string bytes;
+  std::string bytes;
   switch (request.format) {
     case Format::kCsv:
       bytes = ResultsCsv(evaluation->data, request.csvStyle);
