@@ -1,8 +1,10 @@
 // q7r-web: the scorer's desk in the browser. Serves the competition in
 // FOLDER (the current folder by default) on 127.0.0.1 and opens the page in
 // the default browser; with --lan also the live results for the other
-// devices of the local network. Usage:
-// q7r-web [--port N] [--no-browser] [--lan] [FOLDER]
+// devices of the local network; with --serie the season's series of that
+// folder as a page to read. Usage:
+// q7r-web [--port N] [--no-browser] [--lan] [--serie SERIES_FOLDER] [FOLDER]
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "desk/desk.h"
 #include "platform/serving.h"
 #include "platform/system_platform.h"
+#include "series/series_file.h"
 #include "web/live.h"
 #include "web/server.h"
 
@@ -38,19 +41,22 @@ struct Options {
   bool browser = true;
   bool lan = false;
   std::string folder = ".";
+  std::optional<std::string> series;  // the series folder, as given
 };
 
 q7r::Platform* messages = nullptr;  // where the program's lines go
 
 constexpr std::string_view kHelp[] = {
-    "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]",
+    "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [--serie SERIENORDNER] [ORDNER]",
     "  öffnet den Wettbewerb im ORDNER (Vorgabe: der aktuelle Ordner) zur Eingabe im",
     "  Browser, auf http://127.0.0.1:8437/ oder dem nächsten freien Port.",
     "  --port N      genau diesen Port",
     "  --no-browser  den Browser nicht selbst öffnen",
     "  --lan         die Ergebnisse auch anderen Geräten im lokalen Netz zeigen",
     "                (nur lesen; geändert wird nur auf diesem Rechner)",
-    "Ende: 0 nach Strg+C und nach --help oder --version, 1 wenn der Ordner nicht",
+    "  --serie SERIENORDNER  die Serienwertung nach serienwertung.txt dort als",
+    "                Seite /serie zeigen, mit dem Stand dieses Wettbewerbs",
+    "Ende: 0 nach Strg+C und nach --help oder --version, 1 wenn ein Ordner nicht",
     "      benutzbar oder kein Port frei ist, 2 bei falschem Aufruf.",
 };
 
@@ -78,6 +84,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
       options.browser = false;
     } else if (argument == "--lan") {
       options.lan = true;
+    } else if (argument == "--serie") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty() || options.series) {
+        *status = Usage("--serie braucht genau einen Serienordner");
+        return std::nullopt;
+      }
+      options.series = arguments[++i];
     } else if (argument == "--port") {
       if (i + 1 >= arguments.size()) {
         *status = Usage("--port braucht eine Portnummer");
@@ -106,6 +118,45 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, i
   return options;
 }
 
+std::filesystem::path PathOf(const std::string& utf8) {
+  return {std::u8string(utf8.begin(), utf8.end())};
+}
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+// The folder made absolute from the current one, or none.
+std::optional<std::string> AbsoluteFolder(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(PathOf(folder), error);
+  if (error) return std::nullopt;
+  return Utf8Of(absolute.lexically_normal());
+}
+
+// Whether the series folder (absolute, none when it has no path) holds a
+// series file that can be read; the working directory is the desk's folder again afterwards.
+// Told when not.
+bool HoldsSeries(q7r::Platform& platform, const std::string& given,
+                 const std::optional<std::string>& folder, const std::string& deskFolder) {
+  bool found = false;
+  if (folder && platform.EnterFolder(*folder) == 0) {
+    // Opened as the series' evaluation opens it.
+    q7r::FileHandle handle = q7r::kNoFile;
+    found = platform.OpenForReading(q7r::kSeriesFileName, &handle) == 0;
+    if (found) platform.Close(handle);
+  }
+  if (const int code = platform.EnterFolder(deskFolder); code != 0) {
+    Tell("der Ordner \"" + deskFolder + "\" kann nicht wieder ge\xC3\xB6" +
+         "ffnet werden: " + platform.DescribeFailure(code));
+    return false;
+  }
+  if (!found) {
+    Tell("im Serienordner \"" + given + "\" gibt es keine " + std::string(q7r::kSeriesFileName));
+  }
+  return found;
+}
+
 // Opens the page in the user's browser when there is a screen to show it.
 void OpenBrowser(const std::string& url) {
   if (q7r::OpenInBrowser(url) == q7r::BrowserStart::kFailed) {
@@ -122,11 +173,28 @@ int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
   const std::optional<Options> options = ParseOptions(arguments, &status);
   if (!options) return status;
 
+  // A series folder is taken from where the program was started, and kept
+  // by its absolute path.
+  std::optional<std::string> seriesFolder;
+  if (options->series) seriesFolder = AbsoluteFolder(*options->series);
+
   // The files are named relative to the competition folder, as for q7r.
   if (const int code = platform->EnterFolder(options->folder); code != 0) {
     Tell("der Ordner \"" + options->folder + "\" kann nicht ge\xC3\xB6" +
          "ffnet werden: " + platform->DescribeFailure(code));
     return kFailure;
+  }
+  // The series' evaluation walks through the competitions' folders; the
+  // desk's own is entered again after it, by its absolute path.
+  std::string deskFolder;
+  if (options->series) {
+    const std::optional<std::string> here = AbsoluteFolder(".");
+    if (!here) {
+      Tell("der Ordner \"" + options->folder + "\" hat keinen lesbaren Pfad");
+      return kFailure;
+    }
+    deskFolder = *here;
+    if (!HoldsSeries(*platform, *options->series, seriesFolder, deskFolder)) return kFailure;
   }
   if (const int code = platform->CreateFolder(q7r::desk::kHistoryFolder); code != 0) {
     Tell("der Ordner " + std::string(q7r::desk::kHistoryFolder) +
@@ -148,6 +216,7 @@ int Run(q7r::Platform* platform, const std::vector<std::string>& arguments) {
   desk.Load();
   q7r::web::DeskServer server(desk, q7r::web::NewToken(), platform);
   if (options->lan) server.OpenToLan();
+  if (seriesFolder) server.ShowSeries(*seriesFolder, deskFolder);
   int port = -1;
   if (options->port) {
     port = server.Bind(*options->port);

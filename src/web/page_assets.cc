@@ -2,11 +2,19 @@
 
 namespace q7r::web {
 
-std::string PageHtml(std::string_view token) {
-  constexpr std::string_view kMark = "{{TOKEN}}";
+namespace {
+
+void Fill(std::string& page, std::string_view mark, std::string_view value) {
+  const std::size_t at = page.find(mark);
+  if (at != std::string::npos) page.replace(at, mark.size(), value);
+}
+
+}  // namespace
+
+std::string PageHtml(std::string_view token, bool series) {
   std::string page(kPageHtmlTemplate);
-  const std::size_t at = page.find(kMark);
-  if (at != std::string::npos) page.replace(at, kMark.size(), token);
+  Fill(page, "{{TOKEN}}", token);
+  Fill(page, "{{SERIES}}", series ? "ja" : "nein");
   return page;
 }
 

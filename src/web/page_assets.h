@@ -8,7 +8,7 @@
 
 namespace q7r::web {
 
-extern const std::string_view kPageHtmlTemplate;  // holds {{TOKEN}}
+extern const std::string_view kPageHtmlTemplate;  // holds {{TOKEN}} and {{SERIES}}
 extern const std::string_view kPageCss;
 extern const std::string_view kPageJs;
 // The live results page for other devices, and the QR code drawer the desk's
@@ -18,8 +18,9 @@ extern const std::string_view kLiveCss;
 extern const std::string_view kLiveJs;
 extern const std::string_view kQrJs;
 
-// The page as this server sends it, the token in its head.
-std::string PageHtml(std::string_view token);
+// The page as this server sends it, the token in its head; with a series
+// set, its link is marked to be shown.
+std::string PageHtml(std::string_view token, bool series = false);
 
 }  // namespace q7r::web
 

@@ -16,7 +16,10 @@
 #include <thread>
 
 #include "evaluation/evaluation.h"
+#include "export/export_text.h"
 #include "judges/judges_html.h"
+#include "series/series_report.h"
+#include "series/series_run.h"
 #include "web/api_json.h"
 #include "web/live.h"
 #include "web/page_assets.h"
@@ -118,6 +121,10 @@ struct DeskServer::Impl {
   std::string changedAt;
   std::uint64_t liveVersion = 0;
   std::string liveText;
+  // The series shown at /serie (none when empty), and the desk's own folder
+  // to return to; both absolute, fixed before the server starts.
+  std::string seriesFolder;
+  std::string deskFolder;
 
   std::string Now() const {
     if (clock == nullptr) return {};
@@ -293,6 +300,45 @@ struct DeskServer::Impl {
     response.set_content(page, "text/html; charset=utf-8");
   }
 
+  // The series as q7r-export serie would write its page, evaluated from the
+  // files as they stand (the desk's own competition with its latest marks),
+  // nothing written. The evaluation enters every competition's folder; the
+  // desk's own is entered again before the lock is released, whatever the
+  // series came to, for the desk names its files relative to it.
+  void SeriesPage(httplib::Response& response) {
+    if (seriesFolder.empty()) {
+      response.status = 404;
+      return;
+    }
+    const std::lock_guard<std::mutex> hold(deskLock);
+    const SeriesOutcome outcome = EvaluateSeries(desk.platform(), seriesFolder);
+    if (const int code = desk.platform().EnterFolder(deskFolder); code != 0) {
+      Refuse(response, 500,
+             "Der Ordner des Wettbewerbs " + deskFolder + " kann nach der Serienwertung nicht " +
+                 "wieder geöffnet werden: " + desk.platform().DescribeFailure(code) +
+                 "; bitte die Eingabe neu starten.");
+      return;
+    }
+    std::string page;
+    if (outcome.refused) {
+      response.status = 422;
+      page =
+          "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<title>Serienwertung nicht möglich</title>\n</head>\n<body>\n"
+          "<h1>Serienwertung nicht möglich</h1>\n<p>Die Serie hat Fehler; erst wenn sie "
+          "behoben sind, zeigt diese Seite die Wertung.</p>\n<ul>\n";
+      for (const std::string& line : outcome.lines) page += "<li>" + HtmlEscaped(line) + "</li>\n";
+      page += "</ul>\n</body>\n</html>\n";
+    } else {
+      page = SeriesHtml(outcome.series);
+    }
+    response.headers.erase("Content-Security-Policy");
+    response.set_header("Content-Security-Policy",
+                        "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; "
+                        "form-action 'none'");
+    response.set_content(page, "text/html; charset=utf-8");
+  }
+
   std::string ChangeLabel(const Body& body) {
     const std::optional<std::string> table = body.Text("table");
     const std::optional<int> item = body.Number("item");
@@ -390,7 +436,7 @@ struct DeskServer::Impl {
         response.set_content(std::string(kLiveHtml), "text/html; charset=utf-8");
         return;
       }
-      response.set_content(PageHtml(token), "text/html; charset=utf-8");
+      response.set_content(PageHtml(token, !seriesFolder.empty()), "text/html; charset=utf-8");
     });
     server.Get("/qr.js", [](const httplib::Request& /*request*/, httplib::Response& response) {
       response.set_content(std::string(kQrJs), "text/javascript; charset=utf-8");
@@ -445,6 +491,10 @@ struct DeskServer::Impl {
                [this](const httplib::Request& request, httplib::Response& response) {
                  JudgesPage(request, response);
                });
+    // The season's series, to read only; 404 when none was given at start.
+    server.Get("/serie", [this](const httplib::Request& /*request*/, httplib::Response& response) {
+      SeriesPage(response);
+    });
     Route("/api/reload", [this](const Body& /*body*/) -> std::string {
       desk.Load();
       return {};
@@ -533,6 +583,11 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
 DeskServer::~DeskServer() = default;
 
 void DeskServer::OpenToLan() { impl_->lan = true; }
+
+void DeskServer::ShowSeries(std::string seriesFolder, std::string deskFolder) {
+  impl_->seriesFolder = std::move(seriesFolder);
+  impl_->deskFolder = std::move(deskFolder);
+}
 
 int DeskServer::Bind(int port) {
   const char* host = impl_->lan ? "0.0.0.0" : "127.0.0.1";

@@ -37,6 +37,10 @@ class DeskServer {
   // Before Bind: listen on every IPv4 address of the machine, and serve
   // the live results to devices other than this one.
   void OpenToLan();
+  // Before Serve: GET /serie shows the season's series whose file is in
+  // seriesFolder. Its evaluation walks through the competitions' folders;
+  // deskFolder, the desk's own, is entered again after each. Both absolute.
+  void ShowSeries(std::string seriesFolder, std::string deskFolder);
   // Binds to 127.0.0.1 (every address after OpenToLan) on the port, or on
   // any free port for 0. The port bound, or -1 when it is taken or cannot
   // be bound.

@@ -35,10 +35,11 @@ std::vector<Program> Companions() {
        {"pdf", "g", "3"}},
   };
 #ifdef Q7R_WEB_BINARY
-  programs.push_back(Program{Q7R_WEB_BINARY,
-                             "q7r-web",
-                             "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [ORDNER]\n",
-                             {"--port", "0"}});
+  programs.push_back(
+      Program{Q7R_WEB_BINARY,
+              "q7r-web",
+              "Aufruf: q7r-web [--port N] [--no-browser] [--lan] [--serie SERIENORDNER] [ORDNER]\n",
+              {"--port", "0"}});
 #endif
   return programs;
 }

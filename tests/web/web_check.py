@@ -92,13 +92,14 @@ def copy_examples(folder):
 class Desk:
     """q7r-web running on a folder until stopped."""
 
-    def __init__(self, folder, args):
+    def __init__(self, folder, args, cwd=None):
         env = dict(os.environ)
         env.pop('DISPLAY', None)
         env.pop('WAYLAND_DISPLAY', None)
         self.started = time.monotonic()
         self.process = subprocess.Popen([WEB, '--no-browser'] + args + [folder],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                        cwd=cwd)
         self.line = self.process.stdout.readline().decode('utf-8').removesuffix(LINE_END)
         found = re.fullmatch(r'q7r-web: (http://127\.0\.0\.1:(\d+)/) \(Strg\+C beendet\)', self.line)
         self.url = found.group(1) if found else None
@@ -145,11 +146,17 @@ class Desk:
 def program_case():
     with tempfile.TemporaryDirectory() as folder:
         for args, status in ((['--bogus'], 2), (['--port'], 2), (['--port', '0'], 2),
-                             (['--port', 'acht'], 2), (['a', 'b'], 2),
-                             ([os.path.join(folder, 'fehlt')], 1)):
+                             (['--port', 'acht'], 2), (['a', 'b'], 2), (['--serie'], 2),
+                             (['--serie', folder, '--serie', folder], 2),
+                             ([os.path.join(folder, 'fehlt')], 1), (['--serie', folder], 1)):
             run = subprocess.run([WEB, '--no-browser'] + args, capture_output=True, timeout=30)
             check(run.returncode == status, '%s: exit %d, not %d' % (args, run.returncode, status))
             check(run.stderr.decode('utf-8').startswith('q7r-web: '), '%s: no message' % args)
+
+        run = subprocess.run([WEB, '--no-browser', '--serie', folder, folder],
+                             capture_output=True, timeout=30)
+        check('keine serienwertung.txt' in run.stderr.decode('utf-8'),
+              'no series file: %r' % run.stderr)
 
         # Asked for, the usage goes to standard output, and the request is met.
         run = subprocess.run([WEB, '--help'], capture_output=True, timeout=30)
@@ -184,6 +191,20 @@ def program_case():
                 check(status == 403, 'a wrong token gave %d' % status)
             ended = desk.stop(sig)
             check(ended == 0, 'ended on signal %d with %r' % (sig, ended))
+
+        # A series folder named from where the program starts, not from the
+        # competition's folder.
+        with tempfile.TemporaryDirectory() as series:
+            os.mkdir(os.path.join(series, 'lauf1'))
+            copy_examples(os.path.join(series, 'lauf1'))
+            with open(os.path.join(series, 'serienwertung.txt'), 'w', encoding='utf-8') as text:
+                text.write('Titel: Pokal am See\nWettbewerb: lauf1 g 3\nPunkte: Promille\n')
+            desk = Desk(os.path.join(series, 'lauf1'), ['--port', str(free_port()), '--serie', '.'],
+                        cwd=series)
+            if check(desk.port is not None, 'with a series: printed %r' % desk.line):
+                check('Pokal am See' in desk.get('/serie'), 'no series page')
+                check('data-series="ja"' in desk.get('/'), 'no series link')
+            check(desk.stop() == 0, 'with a series: did not end cleanly')
 
         # A port that is taken: named, the program fails; the default, the next one.
         with socket.socket() as holder:

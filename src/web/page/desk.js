@@ -17,6 +17,8 @@
   let latest = null;
 
   const $ = (id) => document.getElementById(id);
+  // The series' link, only when the desk was started with one.
+  $('series-report').hidden = $('series-report').dataset.series !== 'ja';
 
   function element(tag, text, className) {
     const node = document.createElement(tag);
