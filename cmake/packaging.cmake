@@ -17,7 +17,7 @@
 option(Q7R_PACKAGE_DOCS "Render the documentation to HTML for the packages" OFF)
 set(Q7R_DOCUMENTS
     README.md doc/anleitung.md doc/checking.md doc/failures.md doc/export.md doc/windows.md
-    doc/platforms.md doc/performance.md doc/developing.md doc/web.md fuzz/README.md
+    doc/platforms.md doc/performance.md doc/developing.md doc/web.md doc/series.md fuzz/README.md
     bench/RESULTS.md)
 set(Q7R_HTML_DIR ${CMAKE_BINARY_DIR}/html)
 if(Q7R_PACKAGE_DOCS)
