@@ -82,10 +82,10 @@ class SeriesViewTest : public ::testing::Test {
     const std::string own = "127.0.0.1:" + std::to_string(port);
     const httplib::Headers headers{
         {"Host", own}, {"Origin", "http://" + own}, {"X-Q7R-Token", kToken}};
-    return client->Post("/api/mark", headers,
-                        R"({"pilot":3,"table":"flight","item":2,"round":3,"judge":1,"value":")" +
-                            value + R"("})",
-                        "application/json");
+    return client->Post(
+        "/api/mark", headers,
+        R"({"pilot":3,"table":"flight","item":2,"round":3,"judge":1,"value":")" + value + R"("})",
+        "application/json");
   }
 
   fs::path started;
