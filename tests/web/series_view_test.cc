@@ -148,7 +148,7 @@ TEST_F(SeriesViewTest, AMarkSavedAfterTheSeriesLandsInTheDesksFolder) {
   const std::string values[] = {"4,5", "6", "7,5"};
   // A competition whose coefficient file is missing.
   fs::create_directory(root / "lauf3");
-  fs::copy(root / "lauf1" / "TEILN_01.dat", root / "lauf3");
+  fs::copy_file(root / "lauf1" / "TEILN_01.dat", root / "lauf3" / "TEILN_01.dat");
   const std::string lauf2 = folder.Read("lauf2/TEILN_03.dat");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
