@@ -124,10 +124,10 @@ else
   grep -q '^q7r-web\.exe ist der Auswertertisch' "$scratch/$top/README.txt" ||
     fail "the zip's README.txt does not name q7r-web.exe"
   # The desk starts from the zip alone (no library of the build beside it):
-  # its usage, with the usage's status.
+  # its usage, with status 0 as asked for.
   WINEDEBUG=-all "$wine" "$scratch/$top/q7r-web.exe" --help >"$scratch/web-help.txt" 2>&1 </dev/null
   status=$?
-  [ "$status" = 2 ] && grep -q '^Aufruf: q7r-web' "$scratch/web-help.txt" ||
+  [ "$status" = 0 ] && grep -q '^Aufruf: q7r-web' "$scratch/web-help.txt" ||
     fail "the zip's q7r-web.exe --help: status $status"
 fi
 

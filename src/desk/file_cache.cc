@@ -14,6 +14,8 @@ constexpr int kAbsent = -2;
 
 }  // namespace
 
+FileCache::~FileCache() = default;
+
 const FileCache::Entry& FileCache::Read(const std::string& name) {
   const auto found = files_.find(name);
   if (found != files_.end()) return found->second;

@@ -18,6 +18,14 @@ namespace q7r::desk {
 class FileCache final : public Platform {
  public:
   explicit FileCache(Platform& folder) : folder_(folder) {}
+  // Defined in one place: an implicit destructor of a class with several
+  // bases has its thunks made in every file that uses it, which the MinGW
+  // linker refuses after link-time optimisation.
+  ~FileCache() override;
+  FileCache(const FileCache&) = delete;
+  FileCache& operator=(const FileCache&) = delete;
+  FileCache(FileCache&&) = delete;
+  FileCache& operator=(FileCache&&) = delete;
 
   // The bytes of a file under its name in the folder, read now if nobody has
   // yet; nothing when there is no such file (or it cannot be read).
