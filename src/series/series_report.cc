@@ -177,32 +177,6 @@ std::string DateText(const RunClock& clock) {
   return text;
 }
 
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char ch : text) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += ch;
-    }
-  }
-  return out;
-}
-
 constexpr std::string_view kStyle = R"(
 body { font-family: sans-serif; margin: 1em; color: #111; }
 h1 { font-size: 1.4em; margin-bottom: 0.2em; }
@@ -315,49 +289,50 @@ std::string SeriesCsv(const Series& series, CsvStyle style) {
 std::string SeriesHtml(const Series& series) {
   const SeriesDefinition& definition = series.definition;
   const SeriesTable& table = series.table;
-  const std::string title = Escaped(ExportText(definition.title));
+  const std::string title = HtmlEscaped(ExportText(definition.title));
   std::string out;
   out += "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\" />\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n";
   out += "<title>" + title + " – Serienwertung</title>\n<style>" + std::string(kStyle) +
          "</style>\n</head>\n<body>\n";
   out += "<header>\n<h1>" + title + "</h1>\n<p>Serienwertung, Stand " + DateText(series.clock) +
-         "</p>\n<p>" + Escaped(RuleText(definition)) + "<br />" + Escaped(CountedText(definition)) +
+         "</p>\n<p>" + HtmlEscaped(RuleText(definition)) + "<br />" +
+         HtmlEscaped(CountedText(definition)) +
          "</p>\n</header>\n<main>\n<div class=\"table\">\n<table>\n";
   out +=
       "<caption>Serienwertung</caption>\n<thead>\n<tr><th scope=\"col\">Platz</th>"
       "<th scope=\"col\">Name</th><th scope=\"col\">Verein</th>";
   for (std::size_t c = 0; c < definition.competitions.size(); ++c) {
-    out += "<th scope=\"col\" class=\"p\" title=\"" + Escaped(series.competitions[c].folder) +
+    out += "<th scope=\"col\" class=\"p\" title=\"" + HtmlEscaped(series.competitions[c].folder) +
            "\">" + ColumnName(c) + "</th>";
   }
   out += "<th scope=\"col\" class=\"p\">Summe</th></tr>\n</thead>\n<tbody>\n";
   for (const SeriesPilot& pilot : table.pilots) {
     out += "<tr><td>" + std::to_string(pilot.place) + (pilot.sharedPlace ? "=" : ".") +
-           "</td><th scope=\"row\">" + Escaped(ExportText(pilot.name)) + "</th><td>" +
-           Escaped(ExportText(pilot.club)) + "</td>";
+           "</td><th scope=\"row\">" + HtmlEscaped(ExportText(pilot.name)) + "</th><td>" +
+           HtmlEscaped(ExportText(pilot.club)) + "</td>";
     for (const SeriesCell& cell : pilot.cells) {
       out += std::string(cell.dropped ? "<td class=\"p gestrichen\">" : "<td class=\"p\">") +
              CellText(cell, definition.rule) + "</td>";
     }
     out += "<td class=\"p\">" + PointsText(pilot.total, definition.rule) + "</td></tr>\n";
   }
-  out += "</tbody>\n</table>\n</div>\n<p>" + Escaped(kDroppedLegend) +
+  out += "</tbody>\n</table>\n</div>\n<p>" + HtmlEscaped(kDroppedLegend) +
          (table.pilots.empty() ? "" : "; Platz mit \"=\": geteilter Platz") + "</p>\n";
   out += "<h2>Wettbewerbe</h2>\n<ul>\n";
   for (std::size_t c = 0; c < series.competitions.size(); ++c) {
-    out += "<li>" + Escaped(CompetitionText(series.competitions[c], c)) + "</li>\n";
+    out += "<li>" + HtmlEscaped(CompetitionText(series.competitions[c], c)) + "</li>\n";
   }
-  out += "</ul>\n<h2>Gleichstand</h2>\n<p>" + Escaped(kTieRule) + "</p>\n";
+  out += "</ul>\n<h2>Gleichstand</h2>\n<p>" + HtmlEscaped(kTieRule) + "</p>\n";
   if (!table.ties.empty()) {
     out += "<ul>\n";
-    for (const std::string& tie : TieTexts(table)) out += "<li>" + Escaped(tie) + "</li>\n";
+    for (const std::string& tie : TieTexts(table)) out += "<li>" + HtmlEscaped(tie) + "</li>\n";
     out += "</ul>\n";
   }
   if (!table.matches.empty()) {
     out += "<h2>Zugeordnete Namen</h2>\n<ul>\n";
     for (const NameMatch& match : table.matches) {
-      out += "<li>" + Escaped(MatchText(match)) + "</li>\n";
+      out += "<li>" + HtmlEscaped(MatchText(match)) + "</li>\n";
     }
     out += "</ul>\n";
   }

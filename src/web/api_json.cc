@@ -11,22 +11,8 @@ nlohmann::json MarkJson(const desk::Mark& mark) {
 }
 
 nlohmann::json PilotJson(const desk::Pilot& pilot, int number, std::uint64_t version) {
-  nlohmann::json build = nlohmann::json::array();
-  for (const auto& item : pilot.build) {
-    nlohmann::json judges = nlohmann::json::array();
-    for (const desk::Mark& mark : item) judges.push_back(MarkJson(mark));
-    build.push_back(judges);
-  }
-  nlohmann::json flight = nlohmann::json::array();
-  for (const auto& item : pilot.flight) {
-    nlohmann::json rounds = nlohmann::json::array();
-    for (const auto& round : item) {
-      nlohmann::json judges = nlohmann::json::array();
-      for (const desk::Mark& mark : round) judges.push_back(MarkJson(mark));
-      rounds.push_back(judges);
-    }
-    flight.push_back(rounds);
-  }
+  const nlohmann::json build = BuildMarksJson(pilot);
+  const nlohmann::json flight = FlightMarksJson(pilot);
   return {{"number", number},
           {"version", version},
           {"name", pilot.name},
@@ -66,6 +52,30 @@ nlohmann::json ResultsJson(const desk::Results& results, const desk::Competition
 }
 
 }  // namespace
+
+nlohmann::json BuildMarksJson(const desk::Pilot& pilot) {
+  nlohmann::json build = nlohmann::json::array();
+  for (const auto& item : pilot.build) {
+    nlohmann::json judges = nlohmann::json::array();
+    for (const desk::Mark& mark : item) judges.push_back(MarkJson(mark));
+    build.push_back(judges);
+  }
+  return build;
+}
+
+nlohmann::json FlightMarksJson(const desk::Pilot& pilot) {
+  nlohmann::json flight = nlohmann::json::array();
+  for (const auto& item : pilot.flight) {
+    nlohmann::json rounds = nlohmann::json::array();
+    for (const auto& round : item) {
+      nlohmann::json judges = nlohmann::json::array();
+      for (const desk::Mark& mark : round) judges.push_back(MarkJson(mark));
+      rounds.push_back(judges);
+    }
+    flight.push_back(rounds);
+  }
+  return flight;
+}
 
 nlohmann::json CompetitionJson(desk::Desk& desk) {
   nlohmann::json findings = nlohmann::json::array();

@@ -12,6 +12,11 @@ namespace q7r::web {
 // Everything the page shows. An open mark is null, never 0.
 nlohmann::json CompetitionJson(desk::Desk& desk);
 
+// A pilot's marks as the page's grids hold them: build [item][judge],
+// flight [item][round][judge], an open mark as null.
+nlohmann::json BuildMarksJson(const desk::Pilot& pilot);
+nlohmann::json FlightMarksJson(const desk::Pilot& pilot);
+
 // What the run showed on its console and how it ended.
 nlohmann::json RunJson(const desk::RunOutcome& outcome);
 

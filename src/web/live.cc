@@ -16,33 +16,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "web/api_json.h"
+
 namespace q7r::web {
 
 namespace {
 
-nlohmann::json MarkJson(const desk::Mark& mark) {
-  return mark.open() ? nlohmann::json(nullptr) : nlohmann::json(mark.text);
-}
-
 // One row of the results list with the pilot's sheet: the fields the score
 // sheet prints (the remark is not among them).
 nlohmann::json LiveRow(const desk::PilotResult& row, const desk::Pilot& pilot) {
-  nlohmann::json build = nlohmann::json::array();
-  for (const auto& item : pilot.build) {
-    nlohmann::json judges = nlohmann::json::array();
-    for (const desk::Mark& mark : item) judges.push_back(MarkJson(mark));
-    build.push_back(judges);
-  }
-  nlohmann::json flight = nlohmann::json::array();
-  for (const auto& item : pilot.flight) {
-    nlohmann::json rounds = nlohmann::json::array();
-    for (const auto& round : item) {
-      nlohmann::json judges = nlohmann::json::array();
-      for (const desk::Mark& mark : round) judges.push_back(MarkJson(mark));
-      rounds.push_back(judges);
-    }
-    flight.push_back(rounds);
-  }
+  const nlohmann::json build = BuildMarksJson(pilot);
+  const nlohmann::json flight = FlightMarksJson(pilot);
   return {{"number", row.number},
           {"place", row.place},
           {"startNumber", pilot.startNumber},
