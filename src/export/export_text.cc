@@ -37,6 +37,19 @@ std::string ScoreText(Extended value, int decimals) {
 
 std::string IntegerText(std::int32_t value) { return IntegerField(value, 0); }
 
+void OpenTableFrame(std::string& out, std::string_view id, std::string_view kind,
+                    std::string_view caption) {
+  out += "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\"";
+  out += id;
+  out += "\">\n<table class=\"";
+  out += kind;
+  out += "\">\n<caption id=\"";
+  out += id;
+  out += "\">";
+  out += caption;
+  out += "</caption>\n";
+}
+
 std::string HtmlEscaped(std::string_view text) {
   std::string out;
   for (const char ch : text) {

@@ -33,6 +33,11 @@ std::string IntegerText(std::int32_t value);
 // A text for a web page: the five characters that markup gives a meaning
 // (& < > " ') as references, so that no text of the files becomes markup.
 std::string HtmlEscaped(std::string_view text);
+// The start of a table on a page, in a frame that scrolls a table wider than
+// a phone's screen; the frame takes the keyboard's focus, so that it can be
+// scrolled without a mouse. The caption is markup already.
+void OpenTableFrame(std::string& out, std::string_view id, std::string_view kind,
+                    std::string_view caption);
 // A text from the competition files, ready for a web page.
 inline std::string HtmlText(const ShortText& text) { return HtmlEscaped(ExportText(text)); }
 

@@ -168,17 +168,7 @@ class Page {
     }
   }
   void OpenTable(std::string_view id, std::string_view kind, std::string_view caption) {
-    // The frame scrolls a table wider than a phone's screen; it can take
-    // the keyboard's focus, so that it can be scrolled without a mouse.
-    out_ += "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\"";
-    out_ += id;
-    out_ += "\">\n<table class=\"";
-    out_ += kind;
-    out_ += "\">\n<caption id=\"";
-    out_ += id;
-    out_ += "\">";
-    out_ += caption;
-    out_ += "</caption>\n";
+    OpenTableFrame(out_, id, kind, caption);
   }
   void CloseTable() { out_ += "</table>\n</div>\n"; }
 

@@ -126,15 +126,7 @@ class Page {
   }
 
   void OpenTable(std::string_view id, std::string_view caption, std::string_view kind) {
-    out_ += "<div class=\"table-wrap\" role=\"region\" tabindex=\"0\" aria-labelledby=\"";
-    out_ += id;
-    out_ += "\">\n<table class=\"";
-    out_ += kind;
-    out_ += "\">\n<caption id=\"";
-    out_ += id;
-    out_ += "\">";
-    out_ += caption;
-    out_ += "</caption>\n";
+    OpenTableFrame(out_, id, kind, caption);
   }
   void CloseTable() { out_ += "</tbody>\n</table>\n</div>\n"; }
   void ColumnHead(std::string_view text, bool number = true) {

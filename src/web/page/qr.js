@@ -79,16 +79,18 @@ const Q7rQr = (() => {
   }
 
   // Each block's data then its error correction, interleaved word by word.
-  function codewords(bytes, spec) {
-    const data = dataCodewords(bytes, spec.blocks * spec.data);
+  // layout: the version's blocks, and the data and error-correction words
+  // of each block.
+  function codewords(bytes, layout) {
+    const data = dataCodewords(bytes, layout.blocks * layout.data);
     const blocks = [];
-    for (let b = 0; b < spec.blocks; b++) {
-      const part = data.slice(b * spec.data, (b + 1) * spec.data);
-      blocks.push({ data: part, ec: errorCorrection(part, spec.ec) });
+    for (let b = 0; b < layout.blocks; b++) {
+      const part = data.slice(b * layout.data, (b + 1) * layout.data);
+      blocks.push({ data: part, ec: errorCorrection(part, layout.ec) });
     }
     const all = [];
-    for (let i = 0; i < spec.data; i++) for (const block of blocks) all.push(block.data[i]);
-    for (let i = 0; i < spec.ec; i++) for (const block of blocks) all.push(block.ec[i]);
+    for (let i = 0; i < layout.data; i++) for (const block of blocks) all.push(block.data[i]);
+    for (let i = 0; i < layout.ec; i++) for (const block of blocks) all.push(block.ec[i]);
     return all;
   }
 
@@ -230,7 +232,7 @@ const Q7rQr = (() => {
   }
 
   function build(version, words, mask) {
-    const spec = VERSIONS[version];
+    const layout = VERSIONS[version];
     const grid = new Grid(version);
     for (let i = 0; i < grid.size; i++) {
       grid.setFixed(6, i, i % 2 === 0);
@@ -239,7 +241,7 @@ const Q7rQr = (() => {
     grid.finder(3, 3);
     grid.finder(grid.size - 4, 3);
     grid.finder(3, grid.size - 4);
-    const centres = spec.align;
+    const centres = layout.align;
     for (const cy of centres) {
       for (const cx of centres) {
         const nearFinder = (cx === 6 && cy === 6) || (cx === 6 && cy === centres[centres.length - 1]) ||
