@@ -32,6 +32,12 @@ class Files {
   // Names the files the run reads (koeff.dat, every participant file,
   // q7r_info.txt), as OpenForReading is given them. CreateForWriting never
   // empties or writes one of them, whatever name or link leads to it.
+  //
+  // A run lasts from naming its inputs to naming none (an empty list). For
+  // that time the folder is taken to change only through the run itself: a
+  // platform may answer its opens and creates from one look at the folder,
+  // taken when the run first needs it, instead of looking at every file
+  // again. Outside a run every call looks at the folder as it is.
   virtual void SetInputNames(std::vector<std::string> names) = 0;
 
   // Opens an existing file for reading. An input name is found without

@@ -319,21 +319,87 @@ PosixPlatform::PosixPlatform() {
   }
 }
 
+// Naming the inputs starts a run and naming none ends it. What an earlier
+// run found goes: the files it read may have been replaced since, and a
+// new file may have been given the number of one of them.
 void PosixPlatform::SetInputNames(std::vector<std::string> names) {
   inputNames_ = std::move(names);
   foldedInputNames_.clear();
+  inputFiles_.clear();
   inputFilesFound_ = false;
+  view_.clear();
+  viewState_ = inputNames_.empty() ? ViewState::kOutsideARun : ViewState::kToTake;
+}
+
+// The listing holds the names of the working directory itself; a name
+// with a path (a competition of a series, an export elsewhere) is looked up
+// as outside a run.
+bool PosixPlatform::InRunView(std::string_view name) {
+  return name.find('/') == std::string_view::npos && RunView();
+}
+
+bool PosixPlatform::RunView() {
+  if (viewState_ == ViewState::kToTake) {
+    std::vector<ListedEntry> entries;
+    viewState_ =
+        ListEntries(&entries, &viewDevice_) == 0 ? ViewState::kTaken : ViewState::kUnavailable;
+    view_.reserve(entries.size());
+    for (ListedEntry& entry : entries) {
+      view_.emplace(std::move(entry.name), ListedFile{entry.kind, entry.inode});
+    }
+  }
+  return viewState_ == ViewState::kTaken;
+}
+
+const PosixPlatform::ListedFile* PosixPlatform::Listed(const std::string& name) {
+  const auto found = view_.find(name);
+  return found == view_.end() ? nullptr : &found->second;
+}
+
+const PosixPlatform::ListedFile* PosixPlatform::ListedInput(std::string_view name,
+                                                            std::string* found) {
+  *found = name;
+  if (const ListedFile* exact = Listed(*found); exact != nullptr) return exact;
+  *found = FindIgnoringCase(name);
+  return found->empty() ? nullptr : Listed(*found);
 }
 
 // A missing exact name falls back to the first name in byte order that
 // matches it without regard to ASCII case, where the folder can be listed.
 std::string PosixPlatform::FindIgnoringCase(std::string_view name) {
+  if (RunView()) {
+    const std::string* first = nullptr;
+    for (const auto& [listed, file] : view_) {
+      if (SameNameIgnoringCase(listed, name) && (first == nullptr || listed < *first)) {
+        first = &listed;
+      }
+    }
+    return first == nullptr ? std::string() : *first;
+  }
   std::vector<std::string> listed;
   if (ListFolder(&listed) != 0) return {};
   return FirstMatchIgnoringCase(listed, name);
 }
 
+// In a run, the folder's listing says what stands under the name: an
+// ordinary file is opened without asking the file system again what it is.
+// Anything else (a link, a directory, a pipe, a kind the listing does not
+// tell) is opened and looked at as outside a run.
 int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
+  if (InRunView(name)) {
+    std::string found;
+    const ListedFile* entry = ListedInput(name, &found);
+    if (entry == nullptr) return ENOENT;
+    if (entry->kind == DT_REG) {
+      // Non-blocking all the same: should a pipe have taken the name since
+      // the listing, opening it must not wait for a writer.
+      const int fd = open(found.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (fd < 0) return LastError();
+      AddInputFile(viewDevice_, entry->inode);
+      *handle = HandleOf(fd);
+      return 0;
+    }
+  }
   const std::string exact(name);
   struct stat opened {};
   int result = OpenExisting(exact, handle, &opened);
@@ -343,9 +409,7 @@ int PosixPlatform::OpenForReading(std::string_view name, FileHandle* handle) {
   }
   // Whatever the run reads is an input from then on, whichever name led
   // there; the info file, read before every sheet, is kept once.
-  if (result == 0) {
-    AddInputFile(opened);
-  }
+  if (result == 0) AddInputFile(opened.st_dev, opened.st_ino);
   return result;
 }
 
@@ -370,37 +434,50 @@ int PosixPlatform::ReadBlock(FileHandle handle, char* buffer, std::size_t capaci
 // listed OpenForReading cannot find them either. The identities are taken
 // once, when the first report is created: the run never changes an input,
 // and looking them all up again for every report would cost more than
-// writing it. Every file opened for reading is added as it is opened.
+// writing it. Every file opened for reading is added as it is opened. In a
+// run whose listing of the folder is at hand, an ordinary file's identity
+// is the one listed; only the names the listing cannot tell (links) are
+// looked up.
 void PosixPlatform::FindInputFiles() {
   // Listed only once a name is missing, and then once.
   std::vector<std::string> listed;
   std::optional<bool> listable;
   for (const std::string& name : inputNames_) {
     struct stat file {};
+    if (InRunView(name)) {
+      std::string found;
+      const ListedFile* entry = ListedInput(name, &found);
+      if (entry == nullptr) continue;
+      if (entry->kind == DT_REG) {
+        AddInputFile(viewDevice_, entry->inode);
+      } else if (stat(found.c_str(), &file) == 0) {
+        AddInputFile(file.st_dev, file.st_ino);
+      }
+      continue;
+    }
     if (stat(name.c_str(), &file) == 0) {
-      AddInputFile(file);
+      AddInputFile(file.st_dev, file.st_ino);
       continue;
     }
     if (errno != ENOENT) continue;
     if (!listable) listable = ListFolder(&listed) == 0;
     if (!*listable) continue;
     const std::string other = FirstMatchIgnoringCase(listed, name);
-    if (!other.empty() && stat(other.c_str(), &file) == 0) AddInputFile(file);
+    if (!other.empty() && stat(other.c_str(), &file) == 0) AddInputFile(file.st_dev, file.st_ino);
   }
   inputFilesFound_ = true;
 }
 
 // Kept in order, each once: every report looks itself up among them.
-void PosixPlatform::AddInputFile(const struct stat& file) {
-  const std::pair<dev_t, ino_t> identity(file.st_dev, file.st_ino);
+void PosixPlatform::AddInputFile(dev_t device, ino_t inode) {
+  const std::pair<dev_t, ino_t> identity(device, inode);
   const auto at = std::ranges::lower_bound(inputFiles_, identity);
   if (at == inputFiles_.end() || *at != identity) inputFiles_.insert(at, identity);
 }
 
-bool PosixPlatform::IsInputFile(const struct stat& object) {
+bool PosixPlatform::IsInputFile(dev_t device, ino_t inode) {
   if (!inputFilesFound_) FindInputFiles();
-  return std::ranges::binary_search(inputFiles_,
-                                    std::pair<dev_t, ino_t>(object.st_dev, object.st_ino));
+  return std::ranges::binary_search(inputFiles_, std::pair<dev_t, ino_t>(device, inode));
 }
 
 // The input names are folded to lower case once, when the first existing
@@ -421,45 +498,78 @@ bool PosixPlatform::IsInputName(std::string_view name) {
 //
 // A name that does not exist yet, as on a first run, can only become a new
 // ordinary file: one call creates it, and none of the checks could refuse
-// it. In a folder that holds the reports of an earlier run that call fails
-// for every report, so once a report name has been found taken the next
-// ones are looked at first; a name found missing then takes the creating
-// call again.
+// it. In a run, the listing of the folder tells which names are taken and
+// by what; outside a run, or where the folder cannot be listed, the
+// creating call fails for every report of a folder that holds an earlier
+// run's, so once a report name has been found taken the next ones are
+// looked at first; a name found missing then takes the creating call again.
 int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
   const std::string path(name);
-  struct stat existing {};
-  bool looked = false;
+  if (InRunView(name)) {
+    const ListedFile* entry = Listed(path);
+    if (entry == nullptr) return CreateOrCheck(name, handle);
+    if (entry->kind != DT_REG) return CheckTakenName(name, handle, nullptr);
+    // An earlier report, as on every re-run: the listing has told what the
+    // name stands for, and the opened file is checked once more.
+    if (IsInputName(name) || IsInputFile(viewDevice_, entry->inode)) return kLeadsToAnInput;
+    return OpenOverExisting(path, handle);
+  }
   if (reportsExist_) {
     // Whatever stands under the name (through a link), the creating call
     // would have found the name taken; a name that cannot be looked at
     // takes the creating call and its checks as on a first run.
-    looked = stat(path.c_str(), &existing) == 0;
-    reportsExist_ = looked;
+    struct stat existing {};
+    reportsExist_ = stat(path.c_str(), &existing) == 0;
+    if (reportsExist_) return CheckTakenName(name, handle, &existing);
   }
-  if (!looked) {
-    // Anything under the name (a file, a link, a pipe, a device) makes this
-    // fail and takes the checks.
-    const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fresh >= 0) {
-      *handle = HandleOf(fresh);
-      return 0;
-    }
-    if (errno != EEXIST) return LastError();
-    reportsExist_ = true;
+  return CreateOrCheck(name, handle);
+}
+
+// Creates the file where nothing stands under the name; anything there (a
+// file, a link, a pipe, a device) makes the creating call fail and takes
+// the checks.
+int PosixPlatform::CreateOrCheck(std::string_view name, FileHandle* handle) {
+  const std::string path(name);
+  const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fresh >= 0) {
+    *handle = HandleOf(fresh);
+    return 0;
   }
+  if (errno != EEXIST) return LastError();
+  reportsExist_ = true;
+  return CheckTakenName(name, handle, nullptr);
+}
+
+// A name that is taken: *existing is what stands under it (through a
+// link), null when it has not been looked at yet.
+int PosixPlatform::CheckTakenName(std::string_view name, FileHandle* handle,
+                                  const struct stat* existing) {
   // An existing name in a letter case the run accepts for an input is
   // refused by its name alone: which file a lookup without regard to case
   // reads cannot always be told (the folder may not be listable).
   if (IsInputName(name)) return kLeadsToAnInput;
-  if (!looked && stat(path.c_str(), &existing) != 0) {
-    // Only a symbolic link whose target does not exist is there and yet
-    // cannot be looked at: no file is ever created through it.
-    struct stat link {};
-    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return kDanglingLink;
-    return LastError();
+  const std::string path(name);
+  struct stat found {};
+  if (existing == nullptr) {
+    if (stat(path.c_str(), &found) != 0) {
+      // Only a symbolic link whose target does not exist is there and yet
+      // cannot be looked at: no file is ever created through it.
+      struct stat link {};
+      if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return kDanglingLink;
+      return LastError();
+    }
+    existing = &found;
   }
   // A device is not even opened: opening some has effects of its own.
-  if (!S_ISREG(existing.st_mode)) return S_ISDIR(existing.st_mode) ? EISDIR : kNotAnOrdinaryFile;
+  if (!S_ISREG(existing->st_mode)) {
+    return S_ISDIR(existing->st_mode) ? EISDIR : kNotAnOrdinaryFile;
+  }
+  return OpenOverExisting(path, handle);
+}
+
+// Opens an existing ordinary file for writing over it, unless what was
+// opened turns out to be no ordinary file or one of the inputs.
+int PosixPlatform::OpenOverExisting(const std::string& path, FileHandle* handle) {
   // Without O_CREAT: a link that has lost its target in the meantime fails
   // instead of creating one.
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -470,7 +580,7 @@ int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
     refusal = LastError();
   } else if (!S_ISREG(object.st_mode)) {
     refusal = kNotAnOrdinaryFile;
-  } else if (IsInputFile(object)) {
+  } else if (IsInputFile(object.st_dev, object.st_ino)) {
     refusal = kLeadsToAnInput;
   }
   if (refusal != 0) {
@@ -714,24 +824,38 @@ int PosixPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
 
 int PosixPlatform::ListFolder(std::vector<std::string>* names) {
   names->clear();
+  std::vector<ListedEntry> entries;
+  dev_t device = 0;
+  if (const int code = ListEntries(&entries, &device); code != 0) return code;
+  names->reserve(entries.size());
+  for (ListedEntry& entry : entries) names->push_back(std::move(entry.name));
+  std::ranges::sort(*names);
+  return 0;
+}
+
+int PosixPlatform::ListEntries(std::vector<ListedEntry>* entries, dev_t* device) {
+  entries->clear();
   errno = 0;
   DIR* directory = opendir(".");
   if (directory == nullptr) return LastError();
-  for (;;) {
+  struct stat folder {};
+  int code = fstat(dirfd(directory), &folder) == 0 ? 0 : LastError();
+  *device = folder.st_dev;
+  while (code == 0) {
     errno = 0;
     const dirent* entry = readdir(directory);
-    if (entry == nullptr) break;
+    if (entry == nullptr) {
+      code = errno;
+      break;
+    }
     const std::string_view name(entry->d_name);
-    if (name != "." && name != "..") names->emplace_back(name);
+    if (name != "." && name != "..") {
+      entries->push_back({std::string(name), entry->d_type, entry->d_ino});
+    }
   }
-  const int code = errno;
   closedir(directory);
-  if (code != 0) {
-    names->clear();
-    return code;
-  }
-  std::sort(names->begin(), names->end());
-  return 0;
+  if (code != 0) entries->clear();
+  return code;
 }
 
 // A folder on the way that is not one (ENOTDIR) cannot hold the file either.

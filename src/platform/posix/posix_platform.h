@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -53,18 +54,55 @@ class PosixPlatform : public Platform {
   int FileSize(FileHandle handle, std::uint64_t* size) override;
   bool IsMissingFile(int code) override;
   // The names in the working directory: a failure where it cannot be listed
-  // (a folder that is searchable but not readable). Tests replace it.
+  // (a folder that is searchable but not readable).
   int ListFolder(std::vector<std::string>* names) override;
+
+  // An entry of the working directory as a listing tells it: its name, its
+  // kind (DT_REG, DT_DIR, DT_LNK, ..., DT_UNKNOWN where the file system
+  // does not say) and its inode number.
+  struct ListedEntry {
+    std::string name;
+    unsigned char kind;
+    ino_t inode;
+  };
+
+ protected:
+  // Lists the working directory, "." and ".." left out, in the order the
+  // file system gives, and gives the device it lies on: 0, or the failure's
+  // code (a folder that is searchable but not readable). Tests replace it.
+  virtual int ListEntries(std::vector<ListedEntry>* entries, dev_t* device);
 
  private:
   std::string FindIgnoringCase(std::string_view name);
+  // What the run's look at the folder found under a name.
+  struct ListedFile {
+    unsigned char kind;
+    ino_t inode;
+  };
+  // Whether the run's look at the folder is at hand: taken when first asked
+  // for during a run; never outside a run or where the folder cannot be
+  // listed.
+  bool RunView();
+  // Whether the name is one of the folder's own and the run's look at hand.
+  bool InRunView(std::string_view name);
+  // The entry of exactly this name in the run's look, null when it has
+  // none.
+  const ListedFile* Listed(const std::string& name);
+  // The entry that OpenForReading reads for an input name (the exact name,
+  // else the first in byte order that matches without regard to case), and
+  // in *found its name; null when there is none.
+  const ListedFile* ListedInput(std::string_view name, std::string* found);
   // Whether the object opened under a report name is one of the input
   // files.
-  bool IsInputFile(const struct stat& object);
-  void AddInputFile(const struct stat& file);
+  bool IsInputFile(dev_t device, ino_t inode);
+  void AddInputFile(dev_t device, ino_t inode);
   // Whether the name is an input name in any letter case.
   bool IsInputName(std::string_view name);
   void FindInputFiles();
+  // The steps of CreateForWriting.
+  int CreateOrCheck(std::string_view name, FileHandle* handle);
+  int CheckTakenName(std::string_view name, FileHandle* handle, const struct stat* existing);
+  int OpenOverExisting(const std::string& path, FileHandle* handle);
 
   // A report opened over an existing file: how long the old content was
   // and how much of it the new one has covered so far.
@@ -86,6 +124,15 @@ class PosixPlatform : public Platform {
   // The last report name was found taken, as in a folder of an earlier run.
   bool reportsExist_ = false;
   std::vector<Overwritten> overwritten_;
+
+  // One listing serves a run: whether an input is there and an ordinary
+  // file, which file it is, and whether a report name is free, an earlier
+  // report or something else. The file system's own answer is asked for
+  // only where the listing cannot tell (a link, a kind not given).
+  enum class ViewState { kOutsideARun, kToTake, kTaken, kUnavailable };
+  ViewState viewState_ = ViewState::kOutsideARun;
+  std::unordered_map<std::string, ListedFile> view_;
+  dev_t viewDevice_ = 0;
 };
 
 }  // namespace q7r

@@ -139,7 +139,9 @@ TEST(PosixPlatformTest, ReportsAreCreatedUnderExactlyTheirNames) {
 // fails, whoever runs the test.
 class UnlistedFolderPlatform : public PosixPlatform {
  protected:
-  int ListFolder(std::vector<std::string>* /*names*/) override { return EACCES; }
+  int ListEntries(std::vector<ListedEntry>* /*entries*/, dev_t* /*device*/) override {
+    return EACCES;
+  }
 };
 
 // Makes the folder the working directory while it lives.
@@ -156,10 +158,11 @@ class InFolder {
   fs::path before_;
 };
 
-TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
-  // Under report and export names: links to the inputs, a name in another
-  // letter case of an input, a link to nothing, and a link to another
-  // file, which is written through.
+// Under report and export names: links to the inputs, a name in another
+// letter case of an input, a link to nothing, and a link to another file,
+// which is written through. The same whether the run can list its folder
+// (and answers from that listing) or not.
+void RefusesReportNamesLeadingToAnInput(PosixPlatform& platform) {
   const std::string leadsToAnInput =
       "der Name f\xC3\xBChrt auf eine Eingabedatei, die unver\xC3\xA4ndert bleibt";
   const std::string dangling = "ein symbolischer Verweis auf eine Datei, die es nicht gibt";
@@ -176,7 +179,6 @@ TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
   // Found only without regard to case, by the run's own reading.
   fs::create_symlink("Teiln_02.DAT", folder.path() + "/Ergebnis.csv");
   const auto before = folder.Contents();
-  UnlistedFolderPlatform platform;
   const InFolder inside(folder.path());
   platform.SetInputNames(CompetitionInputNames());
   FileHandle handle = kNoFile;
@@ -206,6 +208,54 @@ TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
   ASSERT_EQ(platform.WriteBlock(handle, "neu", 3, &written), 0);
   ASSERT_EQ(platform.Close(handle), 0);
   EXPECT_EQ(folder.Read("alt.txt"), "neu");
+}
+
+TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefused) {
+  PosixPlatform listing;
+  RefusesReportNamesLeadingToAnInput(listing);
+}
+
+TEST(PosixPlatformTest, ReportNamesLeadingToAnInputAreRefusedWithoutAListing) {
+  UnlistedFolderPlatform unlisted;
+  RefusesReportNamesLeadingToAnInput(unlisted);
+}
+
+// A run may answer from the one listing of its folder that it took; once
+// the run has ended, the folder counts as it is again: a file that has
+// become a directory, a name that has come. A later run knows only the
+// inputs it finds itself: a file that was an input of an earlier run is an
+// ordinary file now that no input name leads to it.
+TEST(PosixPlatformTest, WhatARunFoundOfItsFolderEndsWithTheRun) {
+  ScratchFolder folder;
+  folder.Write("koeff.dat", kCoefficients);
+  folder.Write("TEILN_01.dat", Participant("Eins"));
+  folder.Write("TEILN_03.dat", Participant("Drei"));
+  PosixPlatform platform;
+  const InFolder inside(folder.path());
+  platform.SetInputNames(CompetitionInputNames());
+  FileHandle handle = kNoFile;
+  for (const char* name : {"TEILN_01.dat", "TEILN_03.dat"}) {
+    ASSERT_EQ(platform.OpenForReading(name, &handle), 0) << name;
+    ASSERT_EQ(platform.Close(handle), 0);
+  }
+  EXPECT_TRUE(platform.IsMissingFile(platform.OpenForReading("TEILN_02.dat", &handle)));
+  platform.SetInputNames({});
+
+  fs::remove(folder.path() + "/TEILN_01.dat");
+  fs::create_directory(folder.path() + "/TEILN_01.dat");
+  folder.Write("TEILN_02.dat", Participant("Zwei"));
+  fs::rename(folder.path() + "/TEILN_03.dat", folder.path() + "/Ergebnis.txt");
+  EXPECT_EQ(platform.DescribeFailure(platform.OpenForReading("TEILN_01.dat", &handle)),
+            reasons::kIsADirectory);
+  ASSERT_EQ(platform.OpenForReading("TEILN_02.dat", &handle), 0);
+  ASSERT_EQ(platform.Close(handle), 0);
+
+  platform.SetInputNames(CompetitionInputNames());
+  ASSERT_EQ(platform.CreateForWriting("Ergebnis.txt", &handle), 0);
+  std::size_t written = 0;
+  ASSERT_EQ(platform.WriteBlock(handle, "neu", 3, &written), 0);
+  ASSERT_EQ(platform.Close(handle), 0);
+  EXPECT_EQ(folder.Read("Ergebnis.txt"), "neu");
 }
 
 TEST(PosixPlatformTest, ARunInAFolderThatCannotBeListedLeavesItsInputs) {
