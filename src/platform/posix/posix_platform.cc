@@ -340,13 +340,8 @@ bool PosixPlatform::InRunView(std::string_view name) {
 
 bool PosixPlatform::RunView() {
   if (viewState_ == ViewState::kToTake) {
-    std::vector<ListedEntry> entries;
     viewState_ =
-        ListEntries(&entries, &viewDevice_) == 0 ? ViewState::kTaken : ViewState::kUnavailable;
-    view_.reserve(entries.size());
-    for (ListedEntry& entry : entries) {
-      view_.emplace(std::move(entry.name), ListedFile{entry.kind, entry.inode});
-    }
+        ListEntries(&view_, &viewDevice_) == 0 ? ViewState::kTaken : ViewState::kUnavailable;
   }
   return viewState_ == ViewState::kTaken;
 }
@@ -824,16 +819,16 @@ int PosixPlatform::FileSize(FileHandle handle, std::uint64_t* size) {
 
 int PosixPlatform::ListFolder(std::vector<std::string>* names) {
   names->clear();
-  std::vector<ListedEntry> entries;
+  FolderListing entries;
   dev_t device = 0;
   if (const int code = ListEntries(&entries, &device); code != 0) return code;
   names->reserve(entries.size());
-  for (ListedEntry& entry : entries) names->push_back(std::move(entry.name));
+  for (const auto& [name, file] : entries) names->push_back(name);
   std::ranges::sort(*names);
   return 0;
 }
 
-int PosixPlatform::ListEntries(std::vector<ListedEntry>* entries, dev_t* device) {
+int PosixPlatform::ListEntries(FolderListing* entries, dev_t* device) {
   entries->clear();
   errno = 0;
   DIR* directory = opendir(".");
@@ -850,7 +845,7 @@ int PosixPlatform::ListEntries(std::vector<ListedEntry>* entries, dev_t* device)
     }
     const std::string_view name(entry->d_name);
     if (name != "." && name != "..") {
-      entries->push_back({std::string(name), entry->d_type, entry->d_ino});
+      entries->emplace(name, ListedFile{entry->d_type, entry->d_ino});
     }
   }
   closedir(directory);

@@ -57,28 +57,24 @@ class PosixPlatform : public Platform {
   // (a folder that is searchable but not readable).
   int ListFolder(std::vector<std::string>* names) override;
 
-  // An entry of the working directory as a listing tells it: its name, its
-  // kind (DT_REG, DT_DIR, DT_LNK, ..., DT_UNKNOWN where the file system
-  // does not say) and its inode number.
-  struct ListedEntry {
-    std::string name;
-    unsigned char kind;
-    ino_t inode;
-  };
-
- protected:
-  // Lists the working directory, "." and ".." left out, in the order the
-  // file system gives, and gives the device it lies on: 0, or the failure's
-  // code (a folder that is searchable but not readable). Tests replace it.
-  virtual int ListEntries(std::vector<ListedEntry>* entries, dev_t* device);
-
- private:
-  std::string FindIgnoringCase(std::string_view name);
-  // What the run's look at the folder found under a name.
+  // An entry of the working directory as a listing tells it: its kind
+  // (DT_REG, DT_DIR, DT_LNK, ..., DT_UNKNOWN where the file system does not
+  // say) and its inode number.
   struct ListedFile {
     unsigned char kind;
     ino_t inode;
   };
+  // The entries of the working directory by name, "." and ".." left out.
+  using FolderListing = std::unordered_map<std::string, ListedFile>;
+
+ protected:
+  // Lists the working directory and gives the device it lies on: 0, or the
+  // failure's code (a folder that is searchable but not readable), the
+  // listing then empty. Tests replace it.
+  virtual int ListEntries(FolderListing* entries, dev_t* device);
+
+ private:
+  std::string FindIgnoringCase(std::string_view name);
   // Whether the run's look at the folder is at hand: taken when first asked
   // for during a run; never outside a run or where the folder cannot be
   // listed.
@@ -131,7 +127,7 @@ class PosixPlatform : public Platform {
   // only where the listing cannot tell (a link, a kind not given).
   enum class ViewState { kOutsideARun, kToTake, kTaken, kUnavailable };
   ViewState viewState_ = ViewState::kOutsideARun;
-  std::unordered_map<std::string, ListedFile> view_;
+  FolderListing view_;
   dev_t viewDevice_ = 0;
 };
 

@@ -139,9 +139,7 @@ TEST(PosixPlatformTest, ReportsAreCreatedUnderExactlyTheirNames) {
 // fails, whoever runs the test.
 class UnlistedFolderPlatform : public PosixPlatform {
  protected:
-  int ListEntries(std::vector<ListedEntry>* /*entries*/, dev_t* /*device*/) override {
-    return EACCES;
-  }
+  int ListEntries(FolderListing* /*entries*/, dev_t* /*device*/) override { return EACCES; }
 };
 
 // Makes the folder the working directory while it lives.
