@@ -625,6 +625,10 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
   // Every request of the desk waits for the one desk lock: more threads
   // than the page's few connections (a change, the poll of the files, a
   // second window) would only each keep a heap of their own.
+  // An answer is written as its head, then its body: with Nagle's
+  // algorithm the body would wait for the peer's delayed acknowledgement of
+  // the head, some 40 ms on every answer.
+  impl_->server.set_tcp_nodelay(true);
   impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   impl_->Routes();
 #if defined(__GLIBC__)
