@@ -81,7 +81,10 @@ clean:
 
 # How close a run comes to the I/O floor: a Release build of its own, then
 # bench/run_bench.py, which prints the figures and writes bench/RESULTS.md.
+# The desk is measured as it is packaged: with the HTTP library's single
+# header (cmake/httplib.cmake), which cross_setup.sh fetches once.
 bench:
+	bash cmake/cross_setup.sh httplib
 	cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 	python3 bench/run_bench.py --build build-release --results bench/RESULTS.md $(BENCH_ARGS)
@@ -142,17 +145,18 @@ sanitize:
 
 # The packages: a Debian package of a Release build (CPack), and the zip
 # for Windows from a Release build with MinGW-w64, installing the compiler
-# first if it is missing. Both end up in packages/.
+# first if it is missing. Both end up in packages/. Both build the HTTP
+# library's single header into q7r-web (cross_setup.sh fetches it once).
 PACKAGE_BUILD ?= build-package
 WINDOWS_PACKAGE_BUILD ?= build-windows-package
 .PHONY: package
 package:
+	bash cmake/cross_setup.sh httplib
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_PACKAGE_DOCS=ON $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	rm -f $(PACKAGE_BUILD)/q7r_*.deb
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 	command -v x86_64-w64-mingw32-g++-posix >/dev/null || bash cmake/cross_setup.sh windows
-	bash cmake/cross_setup.sh httplib
 	cmake -S . -B $(WINDOWS_PACKAGE_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DQ7R_BUILD_TESTS=OFF -DQ7R_PACKAGE_DOCS=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_PACKAGE_BUILD) -j $(JOBS) --target windows-zip
 	rm -rf packages

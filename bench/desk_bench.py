@@ -66,12 +66,19 @@ def page_token(connection):
     return found.group(1)
 
 
-def memory_kib(pid):
+def status_kib(pid):
+    """The sizes of /proc/PID/status in KiB, by name (VmRSS, RssAnon, ...)."""
     figures = {}
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith(("VmRSS:", "VmHWM:")):
-                figures[line.split(":")[0]] = int(line.split()[1])
+            name, _, value = line.partition(":")
+            if value.strip().endswith("kB"):
+                figures[name] = int(value.split()[0])
+    return figures
+
+
+def memory_kib(pid):
+    figures = status_kib(pid)
     return figures.get("VmRSS", 0), figures.get("VmHWM", 0)
 
 
@@ -153,6 +160,9 @@ def measure(web, template, scratch, starts=21, marks=200):
                 sys.exit(f"desk bench: mark {mark} refused: {status} {answer}")
         connection.close()
         rss, peak = memory_kib(desk.process.pid)
+        # The resident size split: the programs' and libraries' pages, and
+        # the heap and stacks.
+        split = status_kib(desk.process.pid)
     finally:
         desk.stop()
     mark_ms.sort()
@@ -162,6 +172,7 @@ def measure(web, template, scratch, starts=21, marks=200):
         "marks": marks, "mark_ms": statistics.median(mark_ms),
         "mark_p90": mark_ms[int(0.9 * (len(mark_ms) - 1))], "mark_max": mark_ms[-1],
         "rss_kib": rss, "peak_kib": peak, "rss_before_kib": rss_before,
+        "rss_file_kib": split.get("RssFile", 0), "rss_anon_kib": split.get("RssAnon", 0),
     }
 
 
@@ -187,7 +198,9 @@ def report_lines(d):
         f"slowest {d['mark_max']:.1f} ms) | {d['mark_ms']:.1f} ms | <= {MARK_LIMIT_MS:.0f} ms | "
         f"{verdict(d['mark_ms'], MARK_LIMIT_MS)} |",
         f"| resident size after the marks (peak {d['peak_kib']} KiB; {d['rss_before_kib']} KiB "
-        f"before them, with the page served) | {d['rss_kib']} KiB | "
+        f"before them, with the page served; after them {d['rss_file_kib']} KiB of the "
+        f"program's and libraries' files, {d['rss_anon_kib']} KiB heap and stacks) | "
+        f"{d['rss_kib']} KiB | "
         f"< {RSS_LIMIT_KIB} KiB (10 MiB) | {verdict(d['rss_kib'], RSS_LIMIT_KIB)} |",
         "",
     ]

@@ -4,13 +4,18 @@
 # left out with one status message.
 #
 # cpp-httplib is taken in one of two forms, both Debian's:
-#   - natively on Linux, the system's shared library with its header of
-#     declarations (libcpp-httplib-dev, found through pkg-config);
-#   - for the cross builds, and wherever that library is missing, the
-#     library's single header, all of it inline, from Debian's source package
-#     of the same version, which cmake/cross_setup.sh unpacks into
-#     build-deps/cpp-httplib/include (Q7R_HTTPLIB_SINGLE_HEADER_DIR), or a
-#     single header the system has in its include path.
+#   - the library's single header, all of it inline, from Debian's source
+#     package of the same version, which cmake/cross_setup.sh unpacks into
+#     build-deps/cpp-httplib/include (Q7R_HTTPLIB_SINGLE_HEADER_DIR): for the
+#     cross builds, and natively too wherever it has been unpacked (make
+#     package and make bench do so). Compiled so, the program has no TLS,
+#     compression or their libraries, which the desk on the loopback
+#     address never uses: Debian builds its shared library with OpenSSL,
+#     zlib and brotli, and their pages alone made up a third of the desk's
+#     resident size;
+#   - otherwise natively on Linux, the system's shared library with its
+#     header of declarations (libcpp-httplib-dev, found through pkg-config),
+#     or else a single header the system has in its include path.
 # The JSON reader's headers are the same for every target: a cross build
 # takes the host's copy in /usr/include.
 set(Q7R_WEB_FOUND OFF)
@@ -19,15 +24,6 @@ set(Q7R_HTTPLIB_SINGLE_HEADER_DIR "${PROJECT_SOURCE_DIR}/build-deps/cpp-httplib/
 
 find_package(Threads)
 set(_q7r_httplib_form "")
-if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
-  find_package(PkgConfig QUIET)
-  if(PkgConfig_FOUND)
-    pkg_check_modules(Q7R_HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
-  endif()
-  if(Q7R_HTTPLIB_FOUND)
-    set(_q7r_httplib_form shared)
-  endif()
-endif()
 
 # A header is the single one when it holds the implementation: the library
 # marks where that begins and ends with a line of dashes, which the
@@ -43,12 +39,23 @@ function(q7r_single_httplib_header folder result)
   endif()
 endfunction()
 
+q7r_single_httplib_header("${Q7R_HTTPLIB_SINGLE_HEADER_DIR}" _q7r_single)
+if(_q7r_single)
+  set(_q7r_httplib_dir "${Q7R_HTTPLIB_SINGLE_HEADER_DIR}")
+  set(_q7r_httplib_form single)
+endif()
+if(NOT _q7r_httplib_form AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(Q7R_HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
+  endif()
+  if(Q7R_HTTPLIB_FOUND)
+    set(_q7r_httplib_form shared)
+  endif()
+endif()
+
 if(NOT _q7r_httplib_form)
-  q7r_single_httplib_header("${Q7R_HTTPLIB_SINGLE_HEADER_DIR}" _q7r_single)
-  if(_q7r_single)
-    set(_q7r_httplib_dir "${Q7R_HTTPLIB_SINGLE_HEADER_DIR}")
-    set(_q7r_httplib_form single)
-  elseif(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING)
     find_path(Q7R_SYSTEM_HTTPLIB_DIR httplib.h)
     if(Q7R_SYSTEM_HTTPLIB_DIR)
       q7r_single_httplib_header("${Q7R_SYSTEM_HTTPLIB_DIR}" _q7r_single)
@@ -100,6 +107,9 @@ if(_q7r_httplib_form AND Q7R_JSON_INCLUDE_DIR AND Threads_FOUND)
          REGEX "^#define CPPHTTPLIB_VERSION ")
     string(REGEX REPLACE ".*\"(.*)\".*" "\\1" _q7r_version "${_q7r_version}")
     message(STATUS "q7r-web: cpp-httplib ${_q7r_version}, the single header in ${_q7r_httplib_dir}")
+    # The library is then part of the program, and the Debian package's
+    # copyright file says so (cmake/packaging.cmake).
+    set_property(GLOBAL PROPERTY Q7R_HTTPLIB_BUILT_IN ON)
     # The two libraries become part of the program here; their licences go
     # with it into the Windows zip.
     if(EXISTS "${_q7r_httplib_dir}/../LICENSE")

@@ -107,7 +107,30 @@ add_custom_command(
 add_custom_target(manuals ALL DEPENDS ${compressed} ${changelog})
 install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES README.md packaging/debian/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The copyright file: the project's, then a paragraph for each library that
+# is compiled into a program: the JSON reader into q7r-web always, the HTTP
+# library where its single header was built in (not the shared library,
+# which is a dependency of the package instead).
+set(copyright_parts ${PROJECT_SOURCE_DIR}/packaging/debian/copyright)
+get_property(httplib_built_in GLOBAL PROPERTY Q7R_HTTPLIB_BUILT_IN)
+if(TARGET q7r-web)
+  if(httplib_built_in)
+    list(APPEND copyright_parts ${PROJECT_SOURCE_DIR}/packaging/debian/copyright-cpp-httplib)
+  endif()
+  list(APPEND copyright_parts ${PROJECT_SOURCE_DIR}/packaging/debian/copyright-nlohmann-json)
+endif()
+set(copyright ${CMAKE_BINARY_DIR}/copyright)
+set(copyright_text "")
+foreach(part IN LISTS copyright_parts)
+  file(READ ${part} text)
+  if(copyright_text)
+    string(APPEND copyright_text "\n")
+  endif()
+  string(APPEND copyright_text "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${part})
+endforeach()
+file(WRITE ${copyright} "${copyright_text}")
+install(FILES README.md ${copyright} ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 if(Q7R_PACKAGE_DOCS)
   install(DIRECTORY ${Q7R_HTML_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR})

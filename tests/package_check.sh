@@ -43,6 +43,17 @@ else
   if [ -f "$scratch/deb/usr/bin/q7r-web" ]; then
     [ -f "$scratch/deb/usr/share/man/man1/q7r-web.1.gz" ] || fail "the .deb lacks q7r-web's manual page"
     [ -f "$scratch/deb/usr/share/doc/q7r/doc/web.html" ] || fail "the .deb lacks doc/web.html"
+    # The HTTP library is either a dependency (Debian's shared library) or
+    # built into q7r-web from its single header, and then named in the
+    # copyright file, as the JSON reader always is.
+    copyright="$scratch/deb/usr/share/doc/q7r/copyright"
+    grep -q '^Comment: JSON for Modern C++' "$copyright" ||
+      fail "the .deb's copyright file does not name the JSON reader built into q7r-web"
+    case "$(dpkg-deb -f "$deb" Depends)" in
+      *libcpp-httplib*) ;;
+      *) grep -q '^Comment: cpp-httplib' "$copyright" ||
+           fail "q7r-web has cpp-httplib built in, the .deb's copyright file does not say so" ;;
+    esac
   fi
   gzip -t "$scratch"/deb/usr/share/man/man1/*.gz "$scratch/deb/usr/share/doc/q7r/changelog.Debian.gz" ||
     fail "the .deb's manual pages or changelog are no gzip files"

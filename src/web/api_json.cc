@@ -108,6 +108,14 @@ nlohmann::json CompetitionJson(desk::Desk& desk) {
   return state;
 }
 
+nlohmann::json MarkedJson(desk::Desk& desk, int pilot) {
+  const desk::Competition& competition = desk.competition();
+  const auto index = static_cast<std::size_t>(pilot) - 1;
+  return {{"pilot", PilotJson(competition.pilots[index], pilot, desk.PilotVersion(pilot))},
+          {"openMarks", competition.OpenMarks()},
+          {"results", ResultsJson(desk.Evaluate(), competition)}};
+}
+
 nlohmann::json RunJson(const desk::RunOutcome& outcome) {
   return {
       {"exitStatus", outcome.exitStatus}, {"console", outcome.console}, {"errors", outcome.errors}};

@@ -12,6 +12,13 @@ namespace q7r::web {
 // Everything the page shows. An open mark is null, never 0.
 nlohmann::json CompetitionJson(desk::Desk& desk);
 
+// What a saved mark changes, and all the page needs to show it: the pilot
+// (under "pilot", as in "pilots"), the count of open marks of the
+// competition and the results. The other pilots, the notes on them and the
+// competition's own data stay as they were. pilot counts from 1 and is
+// one the competition has (a mark was just saved for it).
+nlohmann::json MarkedJson(desk::Desk& desk, int pilot);
+
 // A pilot's marks as the page's grids hold them: build [item][judge],
 // flight [item][round][judge], an open mark as null.
 nlohmann::json BuildMarksJson(const desk::Pilot& pilot);

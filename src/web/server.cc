@@ -15,6 +15,12 @@
 #include <random>
 #include <thread>
 
+// glibc's allocator, asked to hand freed pages back (the C library headers
+// above define __GLIBC__ where it is glibc).
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "evaluation/evaluation.h"
 #include "export/export_text.h"
 #include "judges/judges_html.h"
@@ -32,6 +38,11 @@ using nlohmann::json;
 
 constexpr std::string_view kTokenHeader = "X-Q7R-Token";
 constexpr std::size_t kServerThreads = 4;
+#if defined(__GLIBC__)
+// An answer at least this large (the whole competition, a report page)
+// leaves that much freed behind it, which the allocator keeps unless told.
+constexpr std::size_t kLargeAnswer = std::size_t{16} * 1024;
+#endif
 // How a refusal of a stale change begins.
 constexpr std::string_view kStalePrefix = "Nicht gespeichert: ";
 
@@ -195,12 +206,42 @@ struct DeskServer::Impl {
   // from an older state than the desk's gets 409 and the state as it is.
   void Changed(httplib::Response& response, const std::string& refusal) {
     if (refusal.empty()) Touch();
-    json state = CompetitionJson(desk);
+    json state = State();
     state["ok"] = refusal.empty();
     if (!refusal.empty()) state["error"] = refusal;
     const bool stale = refusal.starts_with(kStalePrefix);
     state["stale"] = stale;
     Answer(response, refusal.empty() ? 200 : stale ? 409 : 422, state);
+  }
+
+  // The whole state, with the count of changes it includes: a page that
+  // holds it can take a mark's answer into it when no other change came in
+  // between (see Marked).
+  json State() {
+    json state = CompetitionJson(desk);
+    state["changeCount"] = changeCount;
+    return state;
+  }
+
+  // A saved mark changes one pilot, the count of open marks and the
+  // results, and that is all its answer carries, with the count of changes
+  // before and after it: with 99 pilots the whole state is some hundred
+  // kilobytes, built and sent for every mark typed. A refused mark gets the
+  // whole state, as every other change does.
+  void Marked(const Body& body, httplib::Response& response) {
+    const std::string refusal = ChangeMark(body);
+    if (!refusal.empty()) {
+      Changed(response, refusal);
+      return;
+    }
+    const std::uint64_t previous = changeCount;
+    Touch();
+    json answer = MarkedJson(desk, body.Number("pilot").value_or(0));
+    answer["ok"] = true;
+    answer["stale"] = false;
+    answer["previousCount"] = previous;
+    answer["changeCount"] = changeCount;
+    Answer(response, 200, answer);
   }
 
   // A change names the version of the pilot (or of the competition data)
@@ -480,7 +521,7 @@ struct DeskServer::Impl {
     server.Get("/api/competition",
                [this](const httplib::Request& /*request*/, httplib::Response& response) {
                  const std::lock_guard<std::mutex> hold(deskLock);
-                 json state = CompetitionJson(desk);
+                 json state = State();
                  state["ok"] = true;
                  Answer(response, 200, state);
                });
@@ -500,7 +541,15 @@ struct DeskServer::Impl {
       return {};
     });
     Route("/api/pilot", [this](const Body& body) { return ChangePilot(body); });
-    Route("/api/mark", [this](const Body& body) { return ChangeMark(body); });
+    server.Post("/api/mark", [this](const httplib::Request& request, httplib::Response& response) {
+      const Body body(request.body);
+      if (!body.valid()) {
+        Refuse(response, 400, kMalformed);
+        return;
+      }
+      const std::lock_guard<std::mutex> hold(deskLock);
+      Marked(body, response);
+    });
     Route("/api/title", [this](const Body& body) { return ChangeTitle(body); });
     Route("/api/weight", [this](const Body& body) { return ChangeWeight(body); });
     Route("/api/pilots/add", [this](const Body& /*body*/) { return desk.AddPilot(); });
@@ -548,7 +597,7 @@ struct DeskServer::Impl {
       }
       const std::lock_guard<std::mutex> hold(deskLock);
       const desk::RunOutcome outcome = desk.Run(*mode, *rounds);
-      json state = CompetitionJson(desk);
+      json state = State();
       state["ok"] = true;
       state["run"] = RunJson(outcome);
       Answer(response, 200, state);
@@ -576,8 +625,20 @@ DeskServer::DeskServer(desk::Desk& desk, std::string token, Clock* clock)
   // Every request of the desk waits for the one desk lock: more threads
   // than the page's few connections (a change, the poll of the files, a
   // second window) would only each keep a heap of their own.
+  // An answer is written as its head, then its body: with Nagle's
+  // algorithm the body would wait for the peer's delayed acknowledgement of
+  // the head, some 40 ms on every answer.
+  impl_->server.set_tcp_nodelay(true);
   impl_->server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   impl_->Routes();
+#if defined(__GLIBC__)
+  // Called once an answer is written: after a change or a large answer the
+  // freed pages go back to the system. Without this the resident size keeps
+  // the largest state ever built, among the blocks still in use.
+  impl_->server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    if (request.method != "GET" || response.body.size() >= kLargeAnswer) malloc_trim(0);
+  });
+#endif
 }
 
 DeskServer::~DeskServer() = default;

@@ -110,16 +110,38 @@ class DeskServerTest : public ::testing::Test {
                      {"round", 3}, {"judge", 1},        {"value", "4,5"}};
 };
 
-TEST_F(DeskServerTest, AMarkSavedLandsInTheFile) {
-  const httplib::Result result = Post("/api/mark", mark, Proper());
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->status, 200) << result->body;
+// A saved mark is answered with its pilot, the count of open marks and the
+// results, not the whole competition. The page takes that answer into the
+// state it held; done so, it must give the state the desk now has: a
+// changed value, a mark opened (the results turn provisional).
+TEST_F(DeskServerTest, AMarkSavedLandsInTheFileAndItsAnswerCompletesTheState) {
+  httplib::Result read = client->Get("/api/competition", Proper());
+  ASSERT_TRUE(read);
+  json state = json::parse(read->body);
+  json opened = mark;
+  opened["item"] = 5;
+  opened["value"] = "";
+  for (const json& typed : {mark, opened}) {
+    const httplib::Result result = Post("/api/mark", typed, Proper());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->status, 200) << result->body;
+    const json answer = json::parse(result->body);
+    EXPECT_TRUE(answer["ok"]);
+    EXPECT_FALSE(answer.contains("pilots"));
+    EXPECT_EQ(answer["previousCount"], state["changeCount"]);
+    state["pilots"][2] = answer["pilot"];
+    for (const char* key : {"openMarks", "results", "changeCount"}) state[key] = answer[key];
+    read = client->Get("/api/competition", Proper());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(state, json::parse(read->body)) << typed;
+  }
   EXPECT_NE(platform.files["TEILN_03.dat"].find(
                 "Steigflug:              8    8  8.5    8.5    9    8    4.5    8  9.5\r\n"),
             std::string::npos);
-  const json state = json::parse(result->body);
   EXPECT_EQ(state["pilots"][2]["flight"][1][2][0], "4.5");
-  EXPECT_FALSE(state["results"]["provisional"]);
+  EXPECT_TRUE(state["pilots"][2]["flight"][4][2][0].is_null());
+  EXPECT_EQ(state["openMarks"], 1);
+  EXPECT_TRUE(state["results"]["provisional"]);
   EXPECT_EQ(state["results"]["rows"].size(), 12U);
 }
 

@@ -460,6 +460,18 @@ def sessions_case():
             type_into(driver, 'model', 'Zweites')
             check(wait_for(lambda: b'Modell: Zweites\r\n' in read(teiln02)),
                   'window 2 not saved after the refusal')
+            # A mark in window 1 on another pilot: its answer carries only
+            # that pilot, yet window 1 then shows window 2's change as well.
+            driver.switch_to.window(first)
+            check(select_pilot(driver, 3), 'window 1: pilot 3 not shown')
+            type_into(driver, 'b-1-1', '0,5')
+            check(wait_for(lambda: b'Seitenansicht:       0.5     6     7\r\n' in
+                           read(os.path.join(folder, 'TEILN_03.dat'))),
+                  'window 1: the mark is not saved')
+            check(wait_for(lambda: select_pilot(driver, 2) and driver.find_element(
+                By.NAME, 'model').get_attribute('value') == 'Zweites'),
+                  'window 1 does not show the change of window 2 after its own mark')
+            driver.switch_to.window(second)
 
             # The earlier version of pilot 2 restored from the history list.
             driver.find_element(By.ID, 'show-history').click()

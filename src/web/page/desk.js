@@ -61,7 +61,8 @@
       if (seen && of === 'pilot' && seen.pilots && seen.pilots[body.pilot - 1]) {
         body.version = seen.pilots[body.pilot - 1].version;
       }
-      const answer = await request(path, body);
+      let answer = await request(path, body);
+      if (answer.ok && 'previousCount' in answer) answer = await withMark(answer);
       pending--;
       if ('loaded' in answer) latest = answer;
       if (!answer.ok) {
@@ -77,6 +78,26 @@
       return answer;
     });
     return queue;
+  }
+
+  // A saved mark is answered with what it changed: its pilot, the count of
+  // open marks and the results. Taken into the last state when that state
+  // is the one the mark was saved onto (no change from elsewhere came in
+  // between); else the whole state is asked for.
+  async function withMark(answer) {
+    const base = latest || state;
+    const index = answer.pilot.number - 1;
+    if (base && base.loaded && base.changeCount === answer.previousCount && base.pilots[index]) {
+      const pilots = base.pilots.slice();
+      pilots[index] = answer.pilot;
+      return Object.assign({}, base, {
+        ok: true, stale: false, pilots: pilots, openMarks: answer.openMarks,
+        results: answer.results, changeCount: answer.changeCount,
+      });
+    }
+    const whole = await request('/api/competition');
+    // The mark is saved either way; without an answer the page keeps what it shows.
+    return whole.ok ? whole : { ok: true };
   }
 
   // ----- the marks grid, laid out like the judge's sheet -----
