@@ -89,6 +89,14 @@ if(TARGET q7r-web)
   list(APPEND pages q7r-web.1)
 endif()
 foreach(page IN LISTS pages)
+  # The page's header names the release it documents: the version that the
+  # programs' --version and the package carry.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/doc/${page} header LIMIT_COUNT 1)
+  string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+  if(NOT header MATCHES "\"Q7R-B ${version_pattern}\"")
+    message(FATAL_ERROR "doc/${page}: its .TH line names another release than "
+                        "${PROJECT_VERSION}: ${header}")
+  endif()
   set(out ${CMAKE_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
     OUTPUT ${out}
