@@ -33,6 +33,39 @@ std::string IntegerText(std::int32_t value);
 // A text for a web page: the five characters that markup gives a meaning
 // (& < > " ') as references, so that no text of the files becomes markup.
 std::string HtmlEscaped(std::string_view text);
+// The look that every page of results shares: the type, the header, the
+// tables in their frames (OpenTableFrame) with the numbers to the right,
+// the footer, and the same on a phone's screen and on paper. A page writes
+// its own rules behind these.
+inline constexpr std::string_view kPageStyle = R"(
+:root { color-scheme: light; }
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.4;
+  color: #111; background: #fff; margin: 0 auto; padding: 1rem; max-width: 62rem; }
+h1 { font-size: 1.5rem; margin: 0 0 .25rem; }
+h2 { font-size: 1.25rem; margin: 1.5rem 0 .5rem; }
+header p { margin: .1rem 0; }
+.table-wrap { overflow-x: auto; margin: .5rem 0 1rem; }
+table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
+caption { text-align: left; font-weight: bold; padding: .25rem 0; position: sticky; left: 0;
+  max-width: calc(100vw - 1rem); }
+th, td { padding: .3rem .5rem; border-bottom: 1px solid #bbb; text-align: left;
+  vertical-align: top; }
+thead th { border-bottom: 2px solid #333; white-space: nowrap; }
+.num { text-align: right; white-space: nowrap; }
+tbody tr:nth-child(even) { background: #f2f2f2; }
+abbr { text-decoration: none; }
+footer { margin-top: 2rem; color: #555; font-size: .85rem; }
+@media (max-width: 40rem) {
+  body { padding: .5rem; font-size: .9rem; }
+  h1 { font-size: 1.25rem; }
+  th, td { padding: .25rem .3rem; }
+}
+@media print {
+  body { max-width: none; padding: 0; font-size: 9pt; }
+  .table-wrap { overflow: visible; }
+  footer { display: none; }
+}
+)";
 // The start of a table on a page, in a frame that scrolls a table wider than
 // a phone's screen; the frame takes the keyboard's focus, so that it can be
 // scrolled without a mouse. The caption is markup already.

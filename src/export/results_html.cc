@@ -10,25 +10,10 @@ namespace q7r {
 
 namespace {
 
+// Its own rules, behind those every page shares.
 constexpr std::string_view kStyle = R"(
-:root { color-scheme: light; }
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.4;
-  color: #111; background: #fff; margin: 0 auto; padding: 1rem; max-width: 62rem; }
-h1 { font-size: 1.5rem; margin: 0 0 .25rem; }
-h2 { font-size: 1.25rem; margin: 1.5rem 0 .5rem; }
-header p { margin: .1rem 0; }
-.table-wrap { overflow-x: auto; margin: .5rem 0 1rem; }
-table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
-caption { text-align: left; font-weight: bold; padding: .25rem 0; position: sticky; left: 0;
-  max-width: calc(100vw - 1rem); }
-th, td { padding: .3rem .5rem; border-bottom: 1px solid #bbb; text-align: left;
-  vertical-align: top; }
-thead th { border-bottom: 2px solid #333; white-space: nowrap; }
-.num { text-align: right; white-space: nowrap; }
 thead th.group { text-align: center; }
-tbody tr:nth-child(even) { background: #f2f2f2; }
 tfoot th, tfoot td { border-top: 2px solid #333; font-weight: bold; }
-abbr { text-decoration: none; }
 .sheet tbody th { font-weight: normal; }
 a { color: #0645ad; }
 .sheet { border-top: 3px solid #333; margin-top: 2rem; }
@@ -37,15 +22,11 @@ dl.pilot dt { font-weight: bold; }
 dl.pilot dd { margin: 0; }
 p.score { margin: .25rem 0; }
 p.competition { margin: .5rem 0 0; color: #555; font-size: .85rem; }
-footer { margin-top: 2rem; color: #555; font-size: .85rem; }
 p.note { margin: -.5rem 0 1rem; font-size: .9rem; }
 /* The sign stands beside the number, which stays in line with the others. */
 .results td.factored { position: relative; }
 .results sup { line-height: 0; position: absolute; margin-left: .1em; }
 @media (max-width: 40rem) {
-  body { padding: .5rem; font-size: .9rem; }
-  h1 { font-size: 1.25rem; }
-  th, td { padding: .25rem .3rem; }
   /* On a phone the total stays at the right edge and the name at the left
      while the columns between them are scrolled sideways. */
   .results .total, .results .name { position: sticky; z-index: 1; background: #fff; }
@@ -56,21 +37,16 @@ p.note { margin: -.5rem 0 1rem; font-size: .9rem; }
 }
 @media print {
   @page { size: A4; margin: 12mm; }
-  body { max-width: none; padding: 0; font-size: 9pt; line-height: 1.25; }
+  body { line-height: 1.25; }
   th, td { padding: .12rem .4rem; }
   h2 { margin: 0 0 .3rem; }
-  .table-wrap { overflow: visible; }
   .sheet { break-before: page; border-top: none; margin-top: 0; }
   .sheet table, tr { break-inside: avoid; }
   thead { display: table-header-group; }
   tbody tr:nth-child(even) { background: none; }
   a { color: inherit; text-decoration: none; }
-  footer { display: none; }
 }
 )";
-
-// A text from the competition files, ready for the page.
-std::string Shown(const ShortText& text) { return HtmlText(text); }
 
 std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + IntegerText(value); }
 
@@ -110,7 +86,7 @@ class Page {
 
  private:
   std::string Title() const {
-    const std::string title = Shown(data_.info.titleLines[1]);
+    const std::string title = HtmlText(data_.info.titleLines[1]);
     return title.empty() ? "Ergebnis" : title;
   }
 
@@ -121,6 +97,7 @@ class Page {
         "<meta name=\"generator\" content=\"q7r-export\" />\n<title>";
     out_ += Title();
     out_ += "</title>\n<style>";
+    out_ += kPageStyle;
     out_ += kStyle;
     out_ += "</style>\n</head>\n";
   }
@@ -128,9 +105,9 @@ class Page {
   void Header() {
     const RunClock& clock = data_.clock;
     out_ += "<header>\n<h1>" + Title() + "</h1>\n";
-    const std::string subtitle = Shown(data_.info.titleLines[2]);
+    const std::string subtitle = HtmlText(data_.info.titleLines[2]);
     if (!subtitle.empty()) out_ += "<p class=\"subtitle\">" + subtitle + "</p>\n";
-    const std::string label = Shown(data_.info.dateLabel);
+    const std::string label = HtmlText(data_.info.dateLabel);
     out_ += "<p class=\"date\">" + label + (label.empty() ? "" : " ");
     out_ += "<time datetime=\"" + IntegerText(clock.year) + "-" + TwoDigits(clock.month) + "-" +
             TwoDigits(clock.day) + "T" + TwoDigits(clock.hour) + ":" + TwoDigits(clock.minute) +
@@ -194,9 +171,9 @@ class Page {
       NumberCell(IntegerText(entry.place));
       NumberCell(IntegerText(entry.startNumber));
       out_ += "<th scope=\"row\" class=\"name\"><a href=\"#" + SheetId(q) + "\">" +
-              Shown(entry.name) + "</a></th>";
-      Cell(Shown(entry.club));
-      Cell(Shown(entry.model));
+              HtmlText(entry.name) + "</a></th>";
+      Cell(HtmlText(entry.club));
+      Cell(HtmlText(entry.model));
       // The build column of the results list: the score before the
       // missing-judge factor, while the total holds the factored one. Where
       // the factor changed it (as the pilot's sheet shows), a sign leads to
@@ -242,7 +219,7 @@ class Page {
   void Sheet(int q) {
     const ParticipantEntry& entry = data_.participants[q];
     const std::string id = SheetId(q);
-    std::string name = Shown(entry.name);
+    std::string name = HtmlText(entry.name);
     if (name.empty()) name = "Teilnehmer " + IntegerText(q);
     out_ += "<section class=\"sheet\" id=\"" + id + "\" aria-labelledby=\"" + id + "-name\">\n";
     // A printed sheet stands on its own page, so it names the competition.
@@ -252,9 +229,9 @@ class Page {
       out_ += "<dt>" + std::string(term) + "</dt><dd>" + value + "</dd>\n";
     };
     item("Platz", IntegerText(entry.place));
-    item("Verein", Shown(entry.club));
+    item("Verein", HtmlText(entry.club));
     item("Start-Nr.", IntegerText(entry.startNumber));
-    item("Modell", Shown(entry.model));
+    item("Modell", HtmlText(entry.model));
     item("Kanal", IntegerText(entry.channel));
     item("Geräusch", IntegerText(entry.noise));
     out_ += "</dl>\n";
@@ -278,7 +255,7 @@ class Page {
     for (int i = 1; i <= kBuildItems; ++i) {
       const Score coefficient = coefficients.buildCoefficients[i];
       out_ += "<tr>";
-      RowHead(Shown(sheet.labels.buildItemLabels[i]));
+      RowHead(HtmlText(sheet.labels.buildItemLabels[i]));
       NumberCell(ScoreText(coefficient, 0));
       for (int judge = 1; judge <= kJudges; ++judge) NumberCell(ScoreText(marks[judge][i], 1));
       // The item's points exactly as the score sheet shows them.
@@ -319,7 +296,7 @@ class Page {
     out_ += "</tr>\n</thead>\n<tbody>\n";
     for (int i = 1; i <= kFlightItems; ++i) {
       out_ += "<tr>";
-      RowHead(Shown(sheet.labels.flightItemLabels[i]));
+      RowHead(HtmlText(sheet.labels.flightItemLabels[i]));
       NumberCell(ScoreText(coefficients.flightCoefficients[i], 0));
       for (int round = 1; round <= kRounds; ++round) {
         for (int judge = 1; judge <= kJudges; ++judge) {

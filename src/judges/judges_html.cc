@@ -10,47 +10,23 @@ namespace q7r {
 
 namespace {
 
+// Its own rules, behind those every page shares.
 constexpr std::string_view kStyle = R"(
-:root { color-scheme: light; }
-body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; line-height: 1.4;
-  color: #111; background: #fff; margin: 0 auto; padding: 1rem; max-width: 62rem; }
-h1 { font-size: 1.5rem; margin: 0 0 .25rem; }
-h2 { font-size: 1.25rem; margin: 1.5rem 0 .5rem; }
 h3 { font-size: 1.05rem; margin: 1rem 0 .25rem; }
-header p { margin: .1rem 0; }
 p.note { font-weight: bold; }
-.table-wrap { overflow-x: auto; margin: .5rem 0 1rem; }
-table { border-collapse: collapse; width: 100%; font-variant-numeric: tabular-nums; }
-caption { text-align: left; font-weight: bold; padding: .25rem 0; position: sticky; left: 0;
-  max-width: calc(100vw - 1rem); }
-th, td { padding: .3rem .5rem; border-bottom: 1px solid #bbb; text-align: left;
-  vertical-align: top; }
-thead th { border-bottom: 2px solid #333; white-space: nowrap; }
 table.summary thead th { white-space: normal; vertical-align: bottom; }
 thead th.group { text-align: center; border-bottom: 1px solid #333; }
 tbody th { font-weight: normal; }
-.num { text-align: right; white-space: nowrap; }
-tbody tr:nth-child(even) { background: #f2f2f2; }
 .dev { color: #444; }
 .far { font-weight: bold; background: #ffe08a; }
-abbr { text-decoration: none; }
 section.pilot { border-top: 3px solid #333; margin-top: 2rem; }
-footer { margin-top: 2rem; color: #555; font-size: .85rem; }
 @media (max-width: 40rem) {
-  body { padding: .5rem; font-size: .9rem; }
-  h1 { font-size: 1.25rem; }
-  th, td { padding: .25rem .3rem; }
   .marks .dev { display: block; }
 }
 @media print {
-  body { max-width: none; padding: 0; font-size: 9pt; }
-  .table-wrap { overflow: visible; }
   table, tr { break-inside: avoid; }
-  footer { display: none; }
 }
 )";
-
-std::string Shown(const ShortText& text) { return HtmlEscaped(ExportText(text)); }
 
 // A mean, or a dash where there was nothing to compare.
 std::string MeanCell(std::int64_t sum, int count) {
@@ -84,13 +60,13 @@ class Page {
 
  private:
   std::string Title() const {
-    const std::string title = Shown(data_.info.titleLines[1]);
+    const std::string title = HtmlText(data_.info.titleLines[1]);
     return title.empty() ? "Punktrichter" : title;
   }
 
   std::string PilotName(int q) const {
     const ParticipantEntry& entry = data_.participants[q];
-    const std::string name = Shown(entry.name);
+    const std::string name = HtmlText(entry.name);
     return "Start-Nr. " + IntegerText(entry.startNumber) + (name.empty() ? "" : " " + name) + " (" +
            ParticipantFileStem(q) + ")";
   }
@@ -102,13 +78,14 @@ class Page {
         "<meta name=\"generator\" content=\"q7r-export\" />\n<title>Punktrichter: ";
     out_ += Title();
     out_ += "</title>\n<style>";
+    out_ += kPageStyle;
     out_ += kStyle;
     out_ += "</style>\n</head>\n";
   }
 
   void Header() {
     out_ += "<header>\n<h1>Punktrichterbericht: " + Title() + "</h1>\n";
-    const std::string subtitle = Shown(data_.info.titleLines[2]);
+    const std::string subtitle = HtmlText(data_.info.titleLines[2]);
     if (!subtitle.empty()) out_ += "<p class=\"subtitle\">" + subtitle + "</p>\n";
     out_ += "<p>Verglichen: " + JudgingText(comparison_) + ", " +
             IntegerText(static_cast<int>(comparison_.pilots.size())) + " Teilnehmer.</p>\n";
@@ -210,7 +187,7 @@ class Page {
     out_ += "</tr></thead>\n<tbody>\n";
     for (const MarkRow& row : rows) {
       const std::string shown =
-          Shown(build ? labels.buildItemLabels[row.item] : labels.flightItemLabels[row.item]);
+          HtmlText(build ? labels.buildItemLabels[row.item] : labels.flightItemLabels[row.item]);
       out_ += "<tr><th scope=\"row\">" +
               (shown.empty() ? "Zeile " + IntegerText(row.item) : shown) + "</th>";
       for (int judge = 1; judge <= kJudges; ++judge) {
