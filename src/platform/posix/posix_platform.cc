@@ -502,8 +502,8 @@ int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
   const std::string path(name);
   if (InRunView(name)) {
     const ListedFile* entry = Listed(path);
-    if (entry == nullptr) return CreateOrCheck(name, handle);
-    if (entry->kind != DT_REG) return CheckTakenName(name, handle, nullptr);
+    if (entry == nullptr) return CreateOrCheck(path, handle);
+    if (entry->kind != DT_REG) return CheckTakenName(path, handle, nullptr);
     // An earlier report, as on every re-run: the listing has told what the
     // name stands for, and the opened file is checked once more.
     if (IsInputName(name) || IsInputFile(viewDevice_, entry->inode)) return kLeadsToAnInput;
@@ -515,16 +515,15 @@ int PosixPlatform::CreateForWriting(std::string_view name, FileHandle* handle) {
     // takes the creating call and its checks as on a first run.
     struct stat existing {};
     reportsExist_ = stat(path.c_str(), &existing) == 0;
-    if (reportsExist_) return CheckTakenName(name, handle, &existing);
+    if (reportsExist_) return CheckTakenName(path, handle, &existing);
   }
-  return CreateOrCheck(name, handle);
+  return CreateOrCheck(path, handle);
 }
 
 // Creates the file where nothing stands under the name; anything there (a
 // file, a link, a pipe, a device) makes the creating call fail and takes
 // the checks.
-int PosixPlatform::CreateOrCheck(std::string_view name, FileHandle* handle) {
-  const std::string path(name);
+int PosixPlatform::CreateOrCheck(const std::string& path, FileHandle* handle) {
   const int fresh = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (fresh >= 0) {
     *handle = HandleOf(fresh);
@@ -532,18 +531,17 @@ int PosixPlatform::CreateOrCheck(std::string_view name, FileHandle* handle) {
   }
   if (errno != EEXIST) return LastError();
   reportsExist_ = true;
-  return CheckTakenName(name, handle, nullptr);
+  return CheckTakenName(path, handle, nullptr);
 }
 
 // A name that is taken: *existing is what stands under it (through a
 // link), null when it has not been looked at yet.
-int PosixPlatform::CheckTakenName(std::string_view name, FileHandle* handle,
+int PosixPlatform::CheckTakenName(const std::string& path, FileHandle* handle,
                                   const struct stat* existing) {
   // An existing name in a letter case the run accepts for an input is
   // refused by its name alone: which file a lookup without regard to case
   // reads cannot always be told (the folder may not be listable).
-  if (IsInputName(name)) return kLeadsToAnInput;
-  const std::string path(name);
+  if (IsInputName(path)) return kLeadsToAnInput;
   struct stat found {};
   if (existing == nullptr) {
     if (stat(path.c_str(), &found) != 0) {

@@ -96,8 +96,8 @@ class PosixPlatform : public Platform {
   bool IsInputName(std::string_view name);
   void FindInputFiles();
   // The steps of CreateForWriting.
-  int CreateOrCheck(std::string_view name, FileHandle* handle);
-  int CheckTakenName(std::string_view name, FileHandle* handle, const struct stat* existing);
+  int CreateOrCheck(const std::string& path, FileHandle* handle);
+  int CheckTakenName(const std::string& path, FileHandle* handle, const struct stat* existing);
   int OpenOverExisting(const std::string& path, FileHandle* handle);
 
   // A report opened over an existing file: how long the old content was
