@@ -178,7 +178,7 @@ std::optional<Request> TakeArguments(const std::vector<std::string>& arguments) 
 std::optional<std::string> WriteFile(Platform& platform, const std::string& path,
                                      const std::string& bytes,
                                      std::vector<std::string> inputs = CompetitionInputNames()) {
-  platform.SetInputNames(std::move(inputs));
+  const RunInputs named(platform, std::move(inputs));
   FileHandle handle = kNoFile;
   if (const int code = platform.CreateForWriting(path, &handle); code != 0) {
     return platform.DescribeFailure(code);

@@ -31,23 +31,6 @@ constexpr std::string_view kBanner[] = {
     "-------------- (c) Q7R-B Entwicklerteam 2026 -----------",
 };
 
-// Every file the run reads or may read, named for the time of the run: no
-// report may be written into one of them, whatever links lead there. When
-// the run ends, on whichever path, the names go, and with them whatever the
-// platform took to be true of the folder for the run.
-class DeclaredInputs {
- public:
-  explicit DeclaredInputs(Files& files) : files_(files) {
-    files_.SetInputNames(CompetitionInputNames());
-  }
-  ~DeclaredInputs() { files_.SetInputNames({}); }
-  DeclaredInputs(const DeclaredInputs&) = delete;
-  DeclaredInputs& operator=(const DeclaredInputs&) = delete;
-
- private:
-  Files& files_;
-};
-
 class Run {
  public:
   Run(Files& files, Terminal& terminal, Clock& clock)
@@ -68,7 +51,9 @@ class Run {
       for (const std::string_view line : kUsage) Line(line);
       return kUsageShown;
     }
-    const DeclaredInputs inputs(files_);
+    // Every file the run reads or may read: no report may be written into
+    // one of them, whatever links lead there.
+    const RunInputs inputs(files_, CompetitionInputNames());
     ReadRunClock(clock_, data.clock);
     for (const std::string_view line : kBanner) Line(line);
     const EvaluationTools tools{files_, status_, input_, keyboard_};

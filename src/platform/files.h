@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace q7r {
@@ -71,6 +72,21 @@ class Files {
   // under the name (in any letter case), rather than a file that exists but
   // cannot be opened.
   virtual bool IsMissingFile(int code) = 0;
+};
+
+// A run's inputs named for as long as it lives, and none once it goes,
+// on whichever path the run ends.
+class RunInputs {
+ public:
+  RunInputs(Files& files, std::vector<std::string> names) : files_(files) {
+    files_.SetInputNames(std::move(names));
+  }
+  ~RunInputs() { files_.SetInputNames({}); }
+  RunInputs(const RunInputs&) = delete;
+  RunInputs& operator=(const RunInputs&) = delete;
+
+ private:
+  Files& files_;
 };
 
 }  // namespace q7r
