@@ -258,6 +258,26 @@ def live_rows(driver):
         '.map((tr) => Array.from(tr.cells).map((td) => td.textContent));')
 
 
+def qr_reading(driver, picture, expected):
+    """What zbarimg reads from a screenshot of the page's QR code. A busy
+    machine may hand over a frame from before the code was drawn, so the
+    code is shot again for up to three seconds until it reads as expected."""
+    from selenium.webdriver.common.by import By
+    decoded = []
+
+    def read():
+        canvas = driver.find_element(By.ID, 'lan-qr')
+        driver.execute_script('arguments[0].scrollIntoView({block: "center"});', canvas)
+        canvas.screenshot(picture)
+        result = subprocess.run(['zbarimg', '-q', '--raw', picture], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        decoded[:] = [result.stdout.decode('utf-8').rstrip('\n')]
+        return decoded[0] == expected
+
+    wait_for(read, 3)
+    return decoded[0]
+
+
 def qr_inside():
     open_browser, status = selenium_or_skip(['zbarimg'])
     if open_browser is None:
@@ -276,10 +296,7 @@ def qr_inside():
                          for li in driver.find_elements(By.CSS_SELECTOR, '#lan-addresses li')]
             check(desk.lan_url in addresses, 'the desk names %s' % addresses)
             picture = os.path.join(folder, 'qr.png')
-            driver.find_element(By.ID, 'lan-qr').screenshot(picture)
-            read = subprocess.run(['zbarimg', '-q', '--raw', picture], stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL)
-            decoded = read.stdout.decode('utf-8').strip()
+            decoded = qr_reading(driver, picture, desk.lan_url)
             check(decoded == desk.lan_url, 'the QR code reads %r, not %r' % (decoded, desk.lan_url))
 
             # Every version the drawer has, 1 to 6 (up to 106 bytes), with
@@ -291,10 +308,7 @@ def qr_inside():
                 driver.execute_script(
                     'const c = document.getElementById("lan-qr");'
                     'Q7rQr.draw(c, arguments[0], 4);', text)
-                driver.find_element(By.ID, 'lan-qr').screenshot(picture)
-                read = subprocess.run(['zbarimg', '-q', '--raw', picture],
-                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-                decoded = read.stdout.decode('utf-8').rstrip('\n')
+                decoded = qr_reading(driver, picture, text)
                 check(decoded == text, 'a code of %d bytes reads %r' % (length, decoded))
             check(driver.execute_script('return Q7rQr.matrix("x".repeat(107))') is None,
                   'the drawer takes a text too long for it')
